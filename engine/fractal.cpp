@@ -1,0 +1,252 @@
+#include "engine/fractal.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/presets.h"
+#include "engine/projection.h"
+#include "platform/convert.h"
+#include "platform/errors.h"
+#include "platform/float_ops.h"
+
+namespace projection {
+
+const Coefficients& View()
+{
+    static const Coefficients coefficients = [] {
+        const float a = static_cast<float>(135 * kPi * (1.0 / 180));
+        const float b = static_cast<float>(110 * kPi * (1.0 / 180));
+        const double a1 = double{a} - kPi / 2, b1 = double{b} - kPi / 2;
+        return Coefficients{std::cos(a1), std::sin(a1), std::cos(b1), std::sin(b1)};
+    }();
+    return coefficients;
+}
+
+}  // namespace projection
+
+namespace {
+
+// Turtle angles stay strictly between -360 and 360, so the cosine and sine of
+// every angle the walk can meet are computed once.
+struct AngleTable {
+    std::array<double, 719> cosine, sine;
+    AngleTable()
+    {
+        for (int degrees = -359; degrees <= 359; ++degrees) {
+            const double radians = degrees * projection::kDegToRad;
+            cosine[degrees + 359] = std::cos(radians);
+            sine[degrees + 359] = std::sin(radians);
+        }
+    }
+    double Cos(int32_t degrees) const { return cosine[degrees + 359]; }
+    double Sin(int32_t degrees) const { return sine[degrees + 359]; }
+};
+
+const AngleTable& Angles()
+{
+    static const AngleTable table;
+    return table;
+}
+
+bool IsCommand(char c) { return c == 'F' || c == '+' || c == '-' || c == '*' || c == '/'; }
+
+Point PixelOf(float screenX, float screenY) { return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)}; }
+
+// The number of levels a walk of the given depth passes through: each level
+// below the first has depth one less, in single precision, and the last is
+// the first whose depth is 1 or less.
+size_t WalkLevels(float depth)
+{
+    size_t levels = 1;
+    while (depth > 1.0f) {
+        const float next = depth - 1.0f;
+        // Past 2^24 the subtraction can round back to the same depth, and the
+        // walk would descend for ever.
+        if (next == depth || levels >= kMaxWalkLevels) throw EStackOverflow();
+        depth = next;
+        ++levels;
+    }
+    return levels;
+}
+
+}  // namespace
+
+Fractal::Fractal(FractalHost& host) : host_(host) {}
+
+void Fractal::Clear()
+{
+    Canvas& area = host_.DrawingArea();
+    area.SetBrushColor(clInfoBk);
+    area.Rectangle(-10, -10, area.Width(), area.Height());
+}
+
+void Fractal::Project(float px, float py, float pz)
+{
+    projection::Project(projection::View(), px, py, pz, screenX, screenY);
+}
+
+void Fractal::ReadParameters()
+{
+    word.reset();
+    const std::string text = host_.FieldText(Field::Edit1);
+    word = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(word.get(), text.c_str(), text.size() + 1);
+
+    invalid = false;
+    for (const char* c = word.get(); !invalid && *c != '\0'; ++c) invalid = !IsCommand(*c);
+    if (invalid) {
+        host_.ShowMessage("Wrong L_system !!!");
+        return;
+    }
+
+    try {
+        alpha = StrToInt(host_.FieldText(Field::Edit4));
+        heading = 0;
+        beta = StrToInt(host_.FieldText(Field::Edit8));
+        pitch = 0;
+        step = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit3)));
+        iterations = static_cast<float>(StrToInt(host_.FieldText(Field::Edit2)));
+        x = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit5)));
+        y = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit6)));
+        z = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit7)));
+        Clear();
+        Project(x, y, z);
+        host_.DrawingArea().MoveTo(PixelOf(screenX, screenY));
+        rejected = false;
+    } catch (...) {
+        rejected = true;
+        host_.ShowMessage("Some incorrect data !!!");
+    }
+}
+
+void Fractal::Draw() { Walk(&x, &y, &z, &heading, &pitch, iterations); }
+
+double Fractal::LinesTotal() const
+{
+    if (invalid || rejected || !word) return 0;
+    size_t moves = 0;
+    for (const char* c = word.get(); *c != '\0'; ++c) moves += *c == 'F';
+    float depth = iterations;
+    double levels = 1;
+    while (depth > 1.0f && depth - 1.0f != depth) {
+        depth -= 1.0f;
+        ++levels;
+    }
+    return std::pow(static_cast<double>(moves), levels);
+}
+
+// Walks the word to the given depth without expanding it: every F above the
+// last level stands for the whole word one level deeper, every F at the last
+// level moves the turtle and draws one line. The levels are kept in a small
+// array of resume positions instead of on the call stack, and the turtle runs
+// in locals that are written back however the walk ends.
+void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
+{
+    if (invalid || rejected || !word) return;
+    const char* const w = word.get();
+    const size_t length = std::strlen(w);
+    const size_t leaf = WalkLevels(depth) - 1;
+    std::vector<size_t> resume(leaf);
+
+    struct Turtle {
+        float x, y, z;
+        int32_t heading, pitch;
+        float screenX, screenY;
+    };
+    struct WriteBack {
+        Turtle& t;
+        Fractal& f;
+        float *px, *py, *pz;
+        int32_t *ph, *pp;
+        ~WriteBack()
+        {
+            *px = t.x, *py = t.y, *pz = t.z, *ph = t.heading, *pp = t.pitch;
+            f.screenX = t.screenX, f.screenY = t.screenY;
+        }
+    };
+    Turtle t{*px, *py, *pz, *pheading, *ppitch, screenX, screenY};
+    WriteBack writeBack{t, *this, px, py, pz, pheading, ppitch};
+
+    const AngleTable& angles = Angles();
+    const projection::Coefficients& view = projection::View();
+    const double stepLength = step;
+    const int32_t turnAlpha = alpha, turnBeta = beta;
+    Canvas& area = host_.DrawingArea();
+    const double total = LinesTotal();
+    uint64_t lines = 0;
+    uint64_t nextCheck = kWalkCheckInterval;
+
+    // Turns act at every level that reads them; other characters do nothing.
+    auto turn = [&](char c) {
+        switch (c) {
+        case '+': t.heading = fp::WrapAdd(t.heading, turnAlpha) % 360; break;
+        case '-': t.heading = fp::WrapSub(t.heading, turnAlpha) % 360; break;
+        case '/': t.pitch = fp::WrapAdd(t.pitch, turnBeta) % 360; break;
+        case '*': t.pitch = fp::WrapSub(t.pitch, turnBeta) % 360; break;
+        default: break;
+        }
+    };
+
+    size_t level = 0;
+    size_t i = 0;
+    for (;;) {
+        if (level == leaf) {
+            for (size_t k = 0; k < length; ++k) {
+                const char c = w[k];
+                if (c != 'F') {
+                    turn(c);
+                    continue;
+                }
+                t.x = fp::StoreSingle(angles.Cos(t.heading) * stepLength + double{t.x});
+                t.y = fp::StoreSingle(angles.Sin(t.heading) * stepLength + double{t.y});
+                t.z = fp::StoreSingle(angles.Cos(t.pitch) * stepLength + double{t.z});
+                projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
+                area.LineTo(PixelOf(t.screenX, t.screenY));
+                if (++lines == nextCheck) {
+                    if (!host_.ContinueWalk(lines, total)) return;
+                    nextCheck += kWalkCheckInterval;
+                }
+            }
+        } else {
+            bool descended = false;
+            while (i < length) {
+                const char c = w[i++];
+                if (c == 'F') {
+                    resume[level++] = i;
+                    i = 0;
+                    descended = true;
+                    break;
+                }
+                turn(c);
+            }
+            if (descended) continue;
+        }
+        if (level == 0) break;
+        i = resume[--level];
+    }
+}
+
+void Fractal::LoadPreset(uint32_t index)
+{
+    if (index >= kPresets.size()) return;
+    const Preset& p = kPresets[index];
+    host_.SetFieldText(Field::Edit1, p.word);
+    ShowParameters(p.iterations, p.step, p.alpha, p.beta, p.x, p.y, p.z);
+    ReadParameters();
+    Draw();
+}
+
+void Fractal::ShowParameters(int32_t iterationsValue, int32_t stepValue, int32_t alphaValue, int32_t betaValue,
+                             int32_t xValue, int32_t yValue, int32_t zValue)
+{
+    host_.SetFieldText(Field::Edit2, IntToStr(iterationsValue));
+    host_.SetFieldText(Field::Edit3, IntToStr(stepValue));
+    host_.SetFieldText(Field::Edit4, IntToStr(alphaValue));
+    host_.SetFieldText(Field::Edit8, IntToStr(betaValue));
+    host_.SetFieldText(Field::Edit5, IntToStr(xValue));
+    host_.SetFieldText(Field::Edit6, IntToStr(yValue));
+    host_.SetFieldText(Field::Edit7, IntToStr(zValue));
+}

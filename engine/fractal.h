@@ -1,0 +1,49 @@
+#pragma once
+// The curve engine: a snapshot of the parameter fields, the turtle's running
+// state, and the operations the windows ask of it.
+#include <cstdint>
+#include <memory>
+
+#include "engine/fractal_host.h"
+
+// How many lines a walk draws between two questions to its host.
+constexpr uint64_t kWalkCheckInterval = 4096;
+// The deepest walk allowed; one slot of memory a level.
+constexpr size_t kMaxWalkLevels = size_t{1} << 20;
+
+class Fractal {
+public:
+    explicit Fractal(FractalHost& host);
+    Fractal(const Fractal&) = delete;
+    Fractal& operator=(const Fractal&) = delete;
+
+    void Clear();
+    void Project(float x, float y, float z);
+    void ReadParameters();
+    void Draw();
+    void Walk(float* x, float* y, float* z, int32_t* heading, int32_t* pitch, float depth);
+    void LoadPreset(uint32_t index);
+    void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y,
+                        int32_t z);
+
+    // The number of lines that Draw would draw from the current state:
+    // (number of F)^n with n the iterations, or 1 below one iteration.
+    double LinesTotal() const;
+
+    bool invalid = false;         // the word has a character outside F + - * /
+    std::unique_ptr<char[]> word;  // null until the first intake
+    float iterations = 0;
+    float x = 0, y = 0, z = 0;
+    float step = 0;
+    int32_t heading = 0;
+    int32_t alpha = 0;
+    int32_t pitch = 0;
+    int32_t beta = 0;
+    float screenX = 0, screenY = 0;
+    // The last intake ended in "Some incorrect data !!!": its state is half
+    // updated, so nothing is drawn until an intake succeeds.
+    bool rejected = false;
+
+private:
+    FractalHost& host_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What the curve engine needs of the window it serves: the eight parameter
+// fields, the drawing area and a message box. The desktop window and the
+// headless renderer each provide one.
+#include <cstdint>
+#include <string>
+
+#include "platform/canvas.h"
+
+enum class Field { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 };
+constexpr int kFieldCount = 8;
+
+class FractalHost {
+public:
+    virtual std::string FieldText(Field field) = 0;
+    // Program-set text: not limited by the field's maximum length.
+    virtual void SetFieldText(Field field, const std::string& text) = 0;
+    virtual Canvas& DrawingArea() = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    // Asked between two lines of a walk, every kWalkCheckInterval lines; a
+    // host that answers false stops the walk there. linesTotal is a double
+    // because a drawing can have more lines than 64 bits count.
+    virtual bool ContinueWalk(uint64_t linesDrawn, double linesTotal)
+    {
+        (void)linesDrawn;
+        (void)linesTotal;
+        return true;
+    }
+
+protected:
+    ~FractalHost() = default;
+};

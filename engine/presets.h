@@ -1,0 +1,10 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct Preset {
+    const char* word;
+    int32_t iterations, step, alpha, beta, x, y, z;
+};
+
+extern const std::array<Preset, 8> kPresets;

@@ -1,0 +1,135 @@
+#include "canvas.h"
+
+#include <algorithm>
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), bits_(static_cast<std::size_t>(width) * height, clWhite)
+{
+}
+
+void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (right <= left || bottom <= top) return;
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, width_);
+    const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int64_t y = y0; y < y1; ++y) {
+        Color* line = bits_.data() + y * width_;
+        const bool edgeRow = y == top || y == int64_t{bottom} - 1;
+        std::fill(line + x0, line + x1, edgeRow ? pen_color_ : brush_);
+        if (left >= 0) line[left] = pen_color_;
+        if (int64_t{right} - 1 < width_) line[right - 1] = pen_color_;
+    }
+}
+
+// Pixel k of a line (0 <= k < M) lies k steps along the major axis and s(k)
+// steps along the minor one, where M and m are the major and minor extents
+// and bias is 1 when the minor coordinate decreases. The drawing loop steps
+// the minor axis after pixel k when e(k) + bias > 0, with
+//   e(k) = 2m(k + 1) - M - 2M s(k).
+// By induction (using m <= M) that gives the closed form
+//   s(k) = floor((2mk + M + bias - 1) / 2M),
+// which is non-decreasing in k. So the pixels with s(k) >= s start at
+//   k = ceil((2Ms - M - bias + 1) / 2m)
+// and those with s(k) <= s end just before the first k with s(k) >= s + 1.
+// Clipping only narrows the range of k; the loop then starts at the first
+// visible pixel with the error term it would have had there, so the clipped
+// line lights exactly the raster pixels of the unclipped one, and costs time
+// in proportion to what it lights.
+namespace {
+
+using i128 = __int128;
+
+int64_t FloorDiv(i128 a, i128 b)  // b > 0
+{
+    i128 q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return static_cast<int64_t>(q);
+}
+
+int64_t CeilDiv(i128 a, i128 b)  // b > 0
+{
+    i128 q = a / b;
+    if ((a % b != 0) && (a > 0)) ++q;
+    return static_cast<int64_t>(q);
+}
+
+// The steps k in [0, count) for which start + dir * k lies in [0, limit).
+bool StepRange(int64_t start, int dir, int64_t limit, int64_t count, int64_t& lo, int64_t& hi)
+{
+    if (dir > 0) {
+        lo = -start;
+        hi = limit - 1 - start;
+    } else {
+        lo = start - (limit - 1);
+        hi = start;
+    }
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, count - 1);
+    return lo <= hi;
+}
+
+}  // namespace
+
+void Canvas::ClippedLine(Point from, Point to)
+{
+    const int64_t dx = int64_t{to.x} - from.x;
+    const int64_t dy = int64_t{to.y} - from.y;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const int64_t M = xMajor ? adx : ady;
+    const int64_t m = xMajor ? ady : adx;
+    if (M == 0) return;
+    const int64_t majorDelta = xMajor ? dx : dy;
+    const int64_t minorDelta = xMajor ? dy : dx;
+    const int majorDir = majorDelta > 0 ? 1 : -1;
+    const int minorDir = minorDelta < 0 ? -1 : 1;
+    const int bias = minorDelta < 0 ? 1 : 0;
+    const int64_t majorStart = xMajor ? from.x : from.y;
+    const int64_t minorStart = xMajor ? from.y : from.x;
+    const int64_t majorLimit = xMajor ? width_ : height_;
+    const int64_t minorLimit = xMajor ? height_ : width_;
+
+    int64_t kLo, kHi;
+    if (!StepRange(majorStart, majorDir, majorLimit, M, kLo, kHi)) return;
+
+    // The minor steps s for which the minor coordinate is inside.
+    int64_t sLo, sHi;
+    if (!StepRange(minorStart, minorDir, minorLimit, INT64_MAX, sLo, sHi)) return;
+    if (m == 0) {
+        if (sLo > 0) return;  // s(k) is 0 throughout
+    } else {
+        const i128 twoM = i128{2} * M, twoMinor = i128{2} * m;
+        kLo = std::max(kLo, CeilDiv(twoM * sLo - M - bias + 1, twoMinor));
+        kHi = std::min(kHi, CeilDiv(twoM * (i128{sHi} + 1) - M - bias + 1, twoMinor) - 1);
+    }
+    if (kLo > kHi) return;
+
+    const i128 twoM = i128{2} * M;
+    const int64_t s = FloorDiv(i128{2} * m * kLo + M + bias - 1, twoM);
+    int64_t err = static_cast<int64_t>(i128{2} * m * (kLo + 1) - M - twoM * s);
+    const int64_t major = majorStart + majorDir * kLo;
+    const int64_t minor = minorStart + minorDir * s;
+    const int64_t x = xMajor ? major : minor;
+    const int64_t y = xMajor ? minor : major;
+
+    const std::ptrdiff_t row = width_;
+    const std::ptrdiff_t majorStep = xMajor ? majorDir : majorDir * row;
+    const std::ptrdiff_t minorStep = xMajor ? minorDir * row : minorDir;
+    const int64_t threshold = -bias;
+    const int64_t stepUp = 2 * m - 2 * M;
+    const int64_t stepFlat = 2 * m;
+    Color* bits = bits_.data();
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
+    for (int64_t n = kHi - kLo + 1; n > 0; --n) {
+        bits[at] = pen_color_;
+        if (err > threshold) {
+            at += minorStep;
+            err += stepUp;
+        } else {
+            err += stepFlat;
+        }
+        at += majorStep;
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The drawing area: a 32-bit raster with a brush, a one-pixel black pen and a
+// pen position that persists between drawings.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using Color = uint32_t;  // 0xAARRGGBB, alpha always 0xFF
+
+constexpr Color clWhite = 0xFFFFFFFFu;
+constexpr Color clBlack = 0xFF000000u;
+constexpr Color clInfoBk = 0xFFFFFFE1u;  // the tooltip yellow
+
+struct Point {
+    int32_t x;
+    int32_t y;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+};
+
+// Told the end point of every line drawn, for writing a path out.
+class PathSink {
+public:
+    virtual void LineTo(Point end) = 0;
+
+protected:
+    ~PathSink() = default;
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Color Pixel(int x, int y) const { return bits_[static_cast<std::size_t>(y) * width_ + x]; }
+    const Color* Bits() const { return bits_.data(); }
+    const std::vector<Color>& Raster() const { return bits_; }
+
+    void SetBrushColor(Color color) { brush_ = color; }
+    Color BrushColor() const { return brush_; }
+
+    // Filled with the brush and outlined with the pen; the right and bottom
+    // edges are exclusive, so the outline runs along columns left and
+    // right - 1 and rows top and bottom - 1.
+    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    void MoveTo(Point p) { pen_ = p; }
+    Point PenPos() const { return pen_; }
+
+    // Lights max(|dx|, |dy|) pixels from the pen toward p, the pen's own pixel
+    // first and p never, then leaves the pen on p.
+    inline void LineTo(Point p);
+
+    void SetPathSink(PathSink* sink) { sink_ = sink; }
+
+private:
+    bool Inside(Point p) const
+    {
+        return static_cast<uint32_t>(p.x) < static_cast<uint32_t>(width_) &&
+               static_cast<uint32_t>(p.y) < static_cast<uint32_t>(height_);
+    }
+    void UnclippedLine(Point from, Point to);
+    void ClippedLine(Point from, Point to);
+
+    int width_;
+    int height_;
+    std::vector<Color> bits_;
+    Color brush_ = clWhite;
+    Color pen_color_ = clBlack;
+    Point pen_{0, 0};
+    PathSink* sink_ = nullptr;
+};
+
+inline void Canvas::LineTo(Point p)
+{
+    if (sink_ != nullptr) sink_->LineTo(p);
+    // Both ends inside means the whole line is, since it stays in their box.
+    if (Inside(pen_) && Inside(p)) {
+        UnclippedLine(pen_, p);
+    } else {
+        ClippedLine(pen_, p);
+    }
+    pen_ = p;
+}
+
+// Inline so that the walk's inner loop draws short lines without a call.
+inline void Canvas::UnclippedLine(Point from, Point to)
+{
+    const int32_t dx = to.x - from.x;
+    const int32_t dy = to.y - from.y;
+    const int32_t adx = dx < 0 ? -dx : dx;
+    const int32_t ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const int32_t major = xMajor ? adx : ady;
+    const int32_t minor = xMajor ? ady : adx;
+    if (major == 0) return;
+    const int32_t majorDelta = xMajor ? dx : dy;
+    const int32_t minorDelta = xMajor ? dy : dx;
+    const std::ptrdiff_t row = width_;
+    const std::ptrdiff_t majorStep = xMajor ? (majorDelta > 0 ? 1 : -1) : (majorDelta > 0 ? row : -row);
+    const std::ptrdiff_t minorStep = xMajor ? (minorDelta < 0 ? -row : row) : (minorDelta < 0 ? -1 : 1);
+    // A tie steps the minor coordinate only when that makes it smaller.
+    const int32_t threshold = minorDelta < 0 ? -1 : 0;
+    int32_t err = 2 * minor - major;
+    const int32_t stepUp = 2 * minor - 2 * major;
+    const int32_t stepFlat = 2 * minor;
+    Color* bits = bits_.data();
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(from.y) * row + from.x;
+    for (int32_t n = major; n > 0; --n) {
+        bits[at] = pen_color_;
+        if (err > threshold) {
+            at += minorStep;
+            err += stepUp;
+        } else {
+            err += stepFlat;
+        }
+        at += majorStep;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A host for the engine without windows: the fields are plain strings, the
+// drawing area a raster of the window's size, and messages are collected.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/fractal_host.h"
+
+constexpr int kAreaWidth = 636;
+constexpr int kAreaHeight = 503;
+
+class HeadlessHost : public FractalHost {
+public:
+    std::string FieldText(Field field) override { return fields[static_cast<int>(field)]; }
+    void SetFieldText(Field field, const std::string& text) override { fields[static_cast<int>(field)] = text; }
+    Canvas& DrawingArea() override { return canvas; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+    // Fills the fields with preset `index`'s texts, as loading it would.
+    void SetPresetFields(int index);
+
+    std::array<std::string, kFieldCount> fields;
+    Canvas canvas{kAreaWidth, kAreaHeight};
+    std::vector<std::string> messages;
+};

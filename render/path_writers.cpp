@@ -1,0 +1,61 @@
+#include "render/path_writers.h"
+
+#include <charconv>
+
+void BufferedOut::Put(const char* text, size_t n)
+{
+    buffer_.append(text, n);
+    if (buffer_.size() >= (size_t{1} << 16)) Flush();
+}
+
+void BufferedOut::PutInt(int32_t value)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+bool BufferedOut::Flush()
+{
+    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    buffer_.clear();
+    return std::fflush(file_) == 0 && ok;
+}
+
+void TextPathWriter::LineTo(Point end)
+{
+    out_.PutInt(end.x);
+    out_.PutChar(' ');
+    out_.PutInt(end.y);
+    out_.PutChar('\n');
+}
+
+// Pixel (x, y) is the unit square from (x, y); the path runs through centres.
+void SvgPathWriter::Start(Point pen)
+{
+    const std::string w = std::to_string(width_), h = std::to_string(height_);
+    out_.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+             "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    out_.Put("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFE1\"/>\n");
+    out_.Put("<path d=\"M" + std::to_string(width_ - 1) + ".5 0V" + std::to_string(height_ - 1) +
+             ".5H0\" fill=\"none\" stroke=\"#000\"/>\n");
+    out_.Put("<polyline transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\" "
+             "points=\"");
+    out_.PutInt(pen.x);
+    out_.PutChar(',');
+    out_.PutInt(pen.y);
+}
+
+void SvgPathWriter::LineTo(Point end)
+{
+    out_.PutChar(' ');
+    out_.PutInt(end.x);
+    out_.PutChar(',');
+    out_.PutInt(end.y);
+}
+
+bool SvgPathWriter::Finish()
+{
+    out_.Put("\"/>\n</svg>\n");
+    return out_.Flush();
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/convert.h"
+#include "platform/errors.h"
+#include "platform/float_ops.h"
+
+namespace {
+
+TEST(StrToInt, AcceptsDecimalAndHexadecimalForms)
+{
+    const std::pair<const char*, int32_t> good[] = {
+        {"0", 0},         {"90", 90},          {"  90", 90},           {"-45", -45},         {"+7", 7},
+        {"007", 7},       {"$5A", 90},         {"x5a", 90},            {"X10", 16},          {"0x10", 16},
+        {"0XfF", 255},    {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN}, {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN}, {" $0", 0},
+    };
+    for (const auto& [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
+}
+
+TEST(StrToInt, RejectsEverythingElseWithTheConversionMessage)
+{
+    const char* bad[] = {"", " ", "-", "+", "90 ", "9 0", "1.5", "2147483648", "-2147483649", "$", "0x",
+                         "$100000000", "-$5", "$ 5", "5A", "ten", "\t5", "0x-1"};
+    for (const char* text : bad) {
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(StrToFloat, AcceptsSignDigitsOneSeparatorExponentAndBlanks)
+{
+    const std::pair<const char*, long double> good[] = {
+        {"30", 30},     {"  -2.5  ", -2.5}, {".", 0},       {"5.", 5},      {".25", 0.25},  {"+1e3", 1000},
+        {"1E-2", 0.01L}, {"2e", 2},         {"2e+", 2},     {"-0", 0},      {"1e39", 1e39L}, {"1e-99999", 0},
+        {"0012.50", 12.5},
+    };
+    for (const auto& [text, value] : good) EXPECT_EQ(StrToFloat(text, '.'), value) << text;
+    EXPECT_EQ(StrToFloat("0.1", '.'), 0.1L);  // rounded once, in extended precision
+}
+
+TEST(StrToFloat, RejectsOtherTextsWithTheConversionMessage)
+{
+    const char* bad[] = {"", "   ", "-", "e5", "1.2.3", "1,5", "1 5", "1e5x", "0x10", "inf", "nan", "1e99999"};
+    for (const char* text : bad) {
+        try {
+            StrToFloat(text, '.');
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+TEST(StrToFloat, UsesTheGivenDecimalSeparator)
+{
+    EXPECT_EQ(StrToFloat("2,5", ','), 2.5L);
+    EXPECT_EQ(StrToFloat(",", ','), 0.0L);
+    EXPECT_THROW(StrToFloat("2.5", ','), EConvertError);
+}
+
+TEST(IntToStr, IsPlainDecimal)
+{
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(-100), "-100");
+    EXPECT_EQ(IntToStr(INT32_MIN), "-2147483648");
+}
+
+TEST(FloatOps, StoringBeyondSinglePrecisionOverflows)
+{
+    EXPECT_EQ(fp::StoreSingle(3.4028234663852886e38), 3.4028234663852886e38f);
+    EXPECT_EQ(fp::StoreSingle(0x1.fffffefffffffp127), 3.4028234663852886e38f);  // rounds down to the largest
+    EXPECT_THROW(fp::StoreSingle(0x1.ffffffp127), EOverflow);
+    EXPECT_THROW(fp::StoreSingle(-1e39), EOverflow);
+    EXPECT_THROW(fp::StoreSingle(1e39L), EOverflow);
+    try {
+        fp::StoreSingle(1e300);
+    } catch (const EOverflow& e) {
+        EXPECT_EQ(e.Message(), "Floating point overflow");
+    }
+}
+
+TEST(FloatOps, TruncationTowardZeroKeepsTheLow32Bits)
+{
+    EXPECT_EQ(fp::TruncToPixel(-93.96926f), -93);
+    EXPECT_EQ(fp::TruncToPixel(318.99f), 318);
+    EXPECT_EQ(fp::TruncToPixel(-0.5f), 0);
+    EXPECT_EQ(fp::TruncToPixel(4294967296.0f + 512.0f), 512);
+    EXPECT_EQ(fp::TruncToPixel(3e9f), static_cast<int32_t>(3000000000u - 4294967296u));
+    EXPECT_THROW(fp::TruncToPixel(9.3e18f), EInvalidOp);
+    EXPECT_THROW(fp::TruncToPixel(std::nanf("")), EInvalidOp);
+    try {
+        fp::TruncToPixel(-1e19f);
+    } catch (const EInvalidOp& e) {
+        EXPECT_EQ(e.Message(), "Invalid floating point operation");
+    }
+}
+
+TEST(FloatOps, TurnSumsWrap)
+{
+    EXPECT_EQ(fp::WrapAdd(INT32_MAX, 300), INT32_MIN + 299);
+    EXPECT_EQ(fp::WrapSub(INT32_MIN, 1), INT32_MAX);
+}
+
+}  // namespace

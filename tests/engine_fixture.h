@@ -1,0 +1,46 @@
+#pragma once
+// A Fractal on a headless host that records every line it draws.
+#include <string>
+#include <vector>
+
+#include "engine/fractal.h"
+#include "render/headless_host.h"
+
+class RecordingHost : public HeadlessHost, public PathSink {
+public:
+    RecordingHost() { canvas.SetPathSink(this); }
+    void LineTo(Point end) override { ends.push_back(end); }
+
+    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
+    {
+        checks.push_back(linesDrawn);
+        lastTotal = linesTotal;
+        return stopAfter == 0 || linesDrawn < stopAfter;
+    }
+
+    std::vector<Point> ends;
+    std::vector<uint64_t> checks;
+    double lastTotal = 0;
+    uint64_t stopAfter = 0;  // 0: never stop
+};
+
+struct EngineFixture {
+    RecordingHost host;
+    Fractal fractal{host};
+
+    void SetFields(const std::string& word, const std::string& iterations, const std::string& step,
+                   const std::string& alpha, const std::string& beta, const std::string& x, const std::string& y,
+                   const std::string& z)
+    {
+        host.fields = {word, iterations, step, alpha, x, y, z, beta};
+    }
+
+    // What the draw button does.
+    void Press()
+    {
+        host.ends.clear();
+        fractal.Clear();
+        fractal.ReadParameters();
+        fractal.Draw();
+    }
+};

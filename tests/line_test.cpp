@@ -1,0 +1,164 @@
+// The one-pixel line rule and its clipping, checked against a plain
+// simulation of the rule on an unbounded plane.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace {
+
+using Pixels = std::vector<std::pair<int64_t, int64_t>>;
+
+// The rule written out step by step, without clipping.
+Pixels RuleLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    Pixels out;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const int64_t M = xMajor ? adx : ady, m = xMajor ? ady : adx;
+    const int64_t minorDelta = xMajor ? dy : dx;
+    const int bias = minorDelta < 0 ? 1 : 0;
+    int64_t x = x0, y = y0, err = 2 * m - M;
+    for (int64_t k = 0; k < M; ++k) {
+        out.emplace_back(x, y);
+        if (err + bias > 0) {
+            (xMajor ? y : x) += minorDelta < 0 ? -1 : 1;
+            err += 2 * m - 2 * M;
+        } else {
+            err += 2 * m;
+        }
+        (xMajor ? x : y) += (xMajor ? dx : dy) > 0 ? 1 : -1;
+    }
+    return out;
+}
+
+Pixels Lit(const Canvas& c)
+{
+    Pixels out;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (c.Pixel(x, y) == clBlack) out.emplace_back(x, y);
+    return out;
+}
+
+Pixels Expected(const Pixels& line, int w, int h)
+{
+    std::set<std::pair<int64_t, int64_t>> inside;
+    for (const auto& [x, y] : line)
+        if (x >= 0 && y >= 0 && x < w && y < h) inside.emplace(y, x);
+    Pixels out;
+    for (const auto& [y, x] : inside) out.emplace_back(x, y);
+    return out;
+}
+
+Pixels Draw(int w, int h, Point from, Point to)
+{
+    Canvas c(w, h);
+    c.MoveTo(from);
+    c.LineTo(to);
+    EXPECT_EQ(c.PenPos(), to);
+    return Lit(c);
+}
+
+struct LineCase {
+    const char* name;
+    Point from, to;
+    Pixels lit;
+};
+
+TEST(Line, OctantsAndTiesFollowTheRule)
+{
+    const LineCase cases[] = {
+        {"0-45", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+        {"45-90", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+        {"90-135", {5, 0}, {4, 4}, {{5, 0}, {5, 1}, {4, 2}, {4, 3}}},
+        {"135-180", {5, 0}, {1, 1}, {{5, 0}, {4, 0}, {3, 0}, {2, 1}}},
+        {"180-225", {5, 5}, {1, 4}, {{5, 5}, {4, 5}, {3, 4}, {2, 4}}},
+        {"225-270", {5, 5}, {4, 1}, {{5, 5}, {5, 4}, {4, 3}, {4, 2}}},
+        {"270-315", {0, 5}, {1, 1}, {{0, 5}, {0, 4}, {0, 3}, {1, 2}}},
+        {"315-360", {0, 5}, {4, 4}, {{0, 5}, {1, 5}, {2, 4}, {3, 4}}},
+        // Exact half-way points go to the smaller minor coordinate.
+        {"tie down", {0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {"tie up", {0, 2}, {4, 0}, {{0, 2}, {1, 1}, {2, 1}, {3, 0}}},
+        {"diagonal is y-major", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {"horizontal", {2, 1}, {5, 1}, {{2, 1}, {3, 1}, {4, 1}}},
+        {"vertical up", {1, 3}, {1, 0}, {{1, 1}, {1, 2}, {1, 3}}},
+        {"single step", {2, 2}, {3, 2}, {{2, 2}}},
+        {"no move", {2, 2}, {2, 2}, {}},
+    };
+    for (const LineCase& c : cases) {
+        Pixels expected = c.lit;
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+        EXPECT_EQ(Draw(8, 8, c.from, c.to), expected) << c.name;
+        EXPECT_EQ(Expected(RuleLine(c.from.x, c.from.y, c.to.x, c.to.y), 8, 8), expected) << c.name;
+    }
+}
+
+TEST(Line, ClippedLinesLightExactlyTheRasterPixelsOfTheUnclipped)
+{
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int32_t> coordinate(-700, 1300);
+    std::uniform_int_distribution<int32_t> near(-3, 40);
+    for (int n = 0; n < 3000; ++n) {
+        const bool small = n % 2 == 0;  // lines that graze the edges, and long ones
+        const Point from{small ? near(random) : coordinate(random), small ? near(random) : coordinate(random)};
+        const Point to{small ? near(random) : coordinate(random), small ? near(random) : coordinate(random)};
+        ASSERT_EQ(Draw(37, 29, from, to), Expected(RuleLine(from.x, from.y, to.x, to.y), 37, 29))
+            << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+    }
+}
+
+TEST(Line, LongLinesAreClippedExactly)
+{
+    const std::pair<Point, Point> lines[] = {
+        {{-2000000, 5}, {2000000, 400}},
+        {{3000000, -1000000}, {-100, 250}},
+        {{-7, 2000000}, {600, -2000000}},
+        {{636, 503}, {-1999999, -1999998}},
+    };
+    for (const auto& [from, to] : lines)
+        EXPECT_EQ(Draw(636, 503, from, to), Expected(RuleLine(from.x, from.y, to.x, to.y), 636, 503));
+}
+
+TEST(Line, EndsAcrossTheWhole32BitRangeDrawOnlyWhatIsVisible)
+{
+    Canvas c(636, 503);
+    c.MoveTo({-2000000000, 5});
+    c.LineTo({2000000000, 400});
+    c.LineTo({INT32_MIN, INT32_MAX});
+    c.LineTo({INT32_MAX, INT32_MIN});
+    // A shallow line across the raster lights one pixel a column, at the
+    // rows the rule puts it: near 5 + 395 * (2e9 + x) / 4e9.
+    const Pixels lit = Lit(c);
+    int onFirst = 0;
+    for (const auto& [x, y] : lit)
+        if (y >= 201 && y <= 203) ++onFirst;
+    EXPECT_EQ(onFirst, 636);
+    EXPECT_EQ(c.PenPos(), (Point{INT32_MAX, INT32_MIN}));
+}
+
+TEST(Canvas, RectangleFillsWithTheBrushAndOutlinesWithThePen)
+{
+    Canvas c(6, 5);
+    EXPECT_EQ(c.Pixel(0, 0), clWhite);
+    c.SetBrushColor(clInfoBk);
+    c.Rectangle(-10, -10, 6, 5);
+    EXPECT_EQ(c.Pixel(0, 0), clInfoBk);
+    EXPECT_EQ(c.Pixel(4, 3), clInfoBk);
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(c.Pixel(5, y), clBlack);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(c.Pixel(x, 4), clBlack);
+
+    c.Rectangle(1, 1, 4, 4);  // outline only: no inside left
+    EXPECT_EQ(c.Pixel(1, 1), clBlack);
+    EXPECT_EQ(c.Pixel(3, 3), clBlack);
+    EXPECT_EQ(c.Pixel(2, 2), clInfoBk);
+    EXPECT_EQ(c.Pixel(4, 2), clInfoBk);
+}
+
+}  // namespace

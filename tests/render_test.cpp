@@ -1,0 +1,88 @@
+// The headless renderer as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome Render(const std::string& args)
+{
+    const std::string command = std::string(FRACTAL_RENDER) + " " + args;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+size_t Lines(const std::string& s)
+{
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+TEST(Render, PathOfPresetSix)
+{
+    const Outcome run = Render("--preset 6 --path");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Lines(run.out), 19684u);
+    EXPECT_EQ(run.out.substr(0, 16), "149 400\n146 402\n");
+    EXPECT_EQ(run.out.substr(run.out.size() - 8), "446 105\n");
+}
+
+TEST(Render, FieldOptionsReplaceThePresetsTexts)
+{
+    const Outcome run = Render("--preset 0 --word ++F**F--F --iterations 2 --alpha -90 --beta -45 --path");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Lines(run.out), 10u);
+    EXPECT_EQ(run.out.substr(0, 16), "318 131\n290 151\n");
+}
+
+TEST(Render, MessagesGoToStandardErrorWithAFailingStatus)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"--word 'F F'", "Wrong L_system !!!"},
+        {"--step ''", "Some incorrect data !!!"},
+        {"--x 1e19", "Some incorrect data !!!"},
+        {"--word ++F --iterations 1 --alpha 90 --step 1e18 --x -9e18 --y 0 --z 0", "Invalid floating point operation"},
+    };
+    for (const auto& [args, message] : cases) {
+        const Outcome run = Render(args + " --path 2>&1 >/dev/null");
+        EXPECT_NE(run.status, 0) << args;
+        EXPECT_EQ(run.out, message + "\n") << args;
+    }
+    EXPECT_EQ(Render("--bogus 2>/dev/null").status, 2);
+    EXPECT_EQ(Render("--preset 8 2>/dev/null").status, 2);
+    EXPECT_NE(Render("--help").out.find("--path"), std::string::npos);
+}
+
+TEST(Render, WritesPngAndSvg)
+{
+    const std::string png = testing::TempDir() + "render_test.png";
+    const std::string svg = testing::TempDir() + "render_test.svg";
+    ASSERT_EQ(Render("--preset 2 -o " + png + " -o " + svg).status, 0);
+    std::ifstream in(png, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(&head[0], 8);
+    EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+    std::stringstream text;
+    text << std::ifstream(svg).rdbuf();
+    const std::string s = text.str();
+    EXPECT_NE(s.find("points=\"576,429 558,441 576,467"), std::string::npos);
+    EXPECT_NE(s.find(" -31,31\"/>"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 7), "</svg>\n");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/presets.h"
 #include "engine/projection.h"
+#include "engine/walk_program.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
@@ -28,28 +29,6 @@ const Coefficients& View()
 }  // namespace projection
 
 namespace {
-
-// Turtle angles stay strictly between -360 and 360, so the cosine and sine of
-// every angle the walk can meet are computed once.
-struct AngleTable {
-    std::array<double, 719> cosine, sine;
-    AngleTable()
-    {
-        for (int degrees = -359; degrees <= 359; ++degrees) {
-            const double radians = degrees * projection::kDegToRad;
-            cosine[degrees + 359] = std::cos(radians);
-            sine[degrees + 359] = std::sin(radians);
-        }
-    }
-    double Cos(int32_t degrees) const { return cosine[degrees + 359]; }
-    double Sin(int32_t degrees) const { return sine[degrees + 359]; }
-};
-
-const AngleTable& Angles()
-{
-    static const AngleTable table;
-    return table;
-}
 
 bool IsCommand(char c) { return c == 'F' || c == '+' || c == '-' || c == '*' || c == '/'; }
 
@@ -140,93 +119,68 @@ double Fractal::LinesTotal() const
 
 // Walks the word to the given depth without expanding it: every F above the
 // last level stands for the whole word one level deeper, every F at the last
-// level moves the turtle and draws one line. The levels are kept in a small
-// array of resume positions instead of on the call stack, and the turtle runs
-// in locals that are written back however the walk ends.
+// level moves the turtle and draws one line. Each level keeps only the move
+// it resumes after, and the turtle runs in locals that are written back
+// however the walk ends.
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (invalid || rejected || !word) return;
-    const char* const w = word.get();
-    const size_t length = std::strlen(w);
     const size_t leaf = WalkLevels(depth) - 1;
+    const WalkProgram program(word.get(), alpha, beta, step);
+    const size_t moves = program.Moves();
     std::vector<size_t> resume(leaf);
 
-    struct Turtle {
-        float x, y, z;
-        int32_t heading, pitch;
-        float screenX, screenY;
+    float tx = *px, ty = *py, tz = *pz;
+    int heading = AngleIndex(*pheading), pitch = AngleIndex(*ppitch);
+    float sx = screenX, sy = screenY;
+    auto writeBack = [&] {
+        *px = tx, *py = ty, *pz = tz;
+        *pheading = AngleOf(heading), *ppitch = AngleOf(pitch);
+        screenX = sx, screenY = sy;
     };
-    struct WriteBack {
-        Turtle& t;
-        Fractal& f;
-        float *px, *py, *pz;
-        int32_t *ph, *pp;
-        ~WriteBack()
-        {
-            *px = t.x, *py = t.y, *pz = t.z, *ph = t.heading, *pp = t.pitch;
-            f.screenX = t.screenX, f.screenY = t.screenY;
-        }
-    };
-    Turtle t{*px, *py, *pz, *pheading, *ppitch, screenX, screenY};
-    WriteBack writeBack{t, *this, px, py, pz, pheading, ppitch};
 
-    const AngleTable& angles = Angles();
     const projection::Coefficients& view = projection::View();
-    const double stepLength = step;
-    const int32_t turnAlpha = alpha, turnBeta = beta;
     Canvas& area = host_.DrawingArea();
     const double total = LinesTotal();
     uint64_t lines = 0;
     uint64_t nextCheck = kWalkCheckInterval;
-
-    // Turns act at every level that reads them; other characters do nothing.
-    auto turn = [&](char c) {
-        switch (c) {
-        case '+': t.heading = fp::WrapAdd(t.heading, turnAlpha) % 360; break;
-        case '-': t.heading = fp::WrapSub(t.heading, turnAlpha) % 360; break;
-        case '/': t.pitch = fp::WrapAdd(t.pitch, turnBeta) % 360; break;
-        case '*': t.pitch = fp::WrapSub(t.pitch, turnBeta) % 360; break;
-        default: break;
-        }
-    };
-
-    size_t level = 0;
-    size_t i = 0;
-    for (;;) {
-        if (level == leaf) {
-            for (size_t k = 0; k < length; ++k) {
-                const char c = w[k];
-                if (c != 'F') {
-                    turn(c);
-                    continue;
+    try {
+        size_t level = 0;
+        size_t j = 0;  // the next run of turns at this level
+        for (;;) {
+            if (level == leaf) {
+                for (size_t m = 0; m < moves; ++m) {
+                    program.Turn(m, heading, pitch);
+                    tx = fp::StoreSingle(program.dx[heading] + double{tx});
+                    ty = fp::StoreSingle(program.dy[heading] + double{ty});
+                    tz = fp::StoreSingle(program.dx[pitch] + double{tz});
+                    projection::Project(view, tx, ty, tz, sx, sy);
+                    area.LineTo(PixelOf(sx, sy));
+                    if (++lines == nextCheck) {
+                        if (!host_.ContinueWalk(lines, total)) {
+                            writeBack();
+                            return;
+                        }
+                        nextCheck += kWalkCheckInterval;
+                    }
                 }
-                t.x = fp::StoreSingle(angles.Cos(t.heading) * stepLength + double{t.x});
-                t.y = fp::StoreSingle(angles.Sin(t.heading) * stepLength + double{t.y});
-                t.z = fp::StoreSingle(angles.Cos(t.pitch) * stepLength + double{t.z});
-                projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
-                area.LineTo(PixelOf(t.screenX, t.screenY));
-                if (++lines == nextCheck) {
-                    if (!host_.ContinueWalk(lines, total)) return;
-                    nextCheck += kWalkCheckInterval;
-                }
+                program.Turn(moves, heading, pitch);
+            } else if (j < moves) {
+                program.Turn(j, heading, pitch);
+                resume[level++] = j + 1;
+                j = 0;
+                continue;
+            } else {
+                program.Turn(moves, heading, pitch);
             }
-        } else {
-            bool descended = false;
-            while (i < length) {
-                const char c = w[i++];
-                if (c == 'F') {
-                    resume[level++] = i;
-                    i = 0;
-                    descended = true;
-                    break;
-                }
-                turn(c);
-            }
-            if (descended) continue;
+            if (level == 0) break;
+            j = resume[--level];
         }
-        if (level == 0) break;
-        i = resume[--level];
+    } catch (...) {
+        writeBack();
+        throw;
     }
+    writeBack();
 }
 
 void Fractal::LoadPreset(uint32_t index)

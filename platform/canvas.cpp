@@ -9,16 +9,27 @@ Canvas::Canvas(int width, int height)
 
 void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (lastFill_.valid && lastFill_.left == left && lastFill_.top == top && lastFill_.right == right &&
+        lastFill_.bottom == bottom && lastFill_.brush == brush_)
+        return;
+    lastFill_ = {true, left, top, right, bottom, brush_};
     if (right <= left || bottom <= top) return;
     const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, width_);
     const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height_);
     if (x0 >= x1 || y0 >= y1) return;
+
+    // Every row between the top and bottom edges is the same: make one and
+    // copy it.
+    std::vector<Color> inner(static_cast<std::size_t>(x1 - x0), brush_);
+    if (left >= 0) inner.front() = pen_color_;
+    if (int64_t{right} - 1 < width_) inner.back() = pen_color_;
     for (int64_t y = y0; y < y1; ++y) {
-        Color* line = bits_.data() + y * width_;
-        const bool edgeRow = y == top || y == int64_t{bottom} - 1;
-        std::fill(line + x0, line + x1, edgeRow ? pen_color_ : brush_);
-        if (left >= 0) line[left] = pen_color_;
-        if (int64_t{right} - 1 < width_) line[right - 1] = pen_color_;
+        Color* row = bits_.data() + y * width_ + x0;
+        if (y == top || y == int64_t{bottom} - 1) {
+            std::fill(row, row + (x1 - x0), pen_color_);
+        } else {
+            std::copy(inner.begin(), inner.end(), row);
+        }
     }
 }
 

@@ -69,11 +69,19 @@ private:
     Color pen_color_ = clBlack;
     Point pen_{0, 0};
     PathSink* sink_ = nullptr;
+    // The last rectangle drawn, while nothing has been drawn over it: a
+    // second identical one changes no pixel and is skipped.
+    struct {
+        bool valid = false;
+        int32_t left, top, right, bottom;
+        Color brush;
+    } lastFill_;
 };
 
 inline void Canvas::LineTo(Point p)
 {
     if (sink_ != nullptr) sink_->LineTo(p);
+    lastFill_.valid = false;
     // Both ends inside means the whole line is, since it stays in their box.
     if (Inside(pen_) && Inside(p)) {
         UnclippedLine(pen_, p);
@@ -104,10 +112,11 @@ inline void Canvas::UnclippedLine(Point from, Point to)
     int32_t err = 2 * minor - major;
     const int32_t stepUp = 2 * minor - 2 * major;
     const int32_t stepFlat = 2 * minor;
+    const Color color = pen_color_;
     Color* bits = bits_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(from.y) * row + from.x;
     for (int32_t n = major; n > 0; --n) {
-        bits[at] = pen_color_;
+        bits[at] = color;
         if (err > threshold) {
             at += minorStep;
             err += stepUp;

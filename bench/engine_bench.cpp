@@ -10,28 +10,32 @@
 namespace {
 
 struct Result {
-    double lines, seconds;
+    double lines, seconds, walkSeconds;
 };
 
 Result Measure(HeadlessHost& host, int repeats)
 {
     Fractal fractal(host);
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     double lines = 0;
+    std::chrono::duration<double> walking{0};
     for (int i = 0; i < repeats; ++i) {
         fractal.Clear();
         fractal.ReadParameters();
+        const auto walkStart = Clock::now();
         fractal.Draw();
+        walking += Clock::now() - walkStart;
         lines += fractal.LinesTotal();
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {lines, elapsed.count()};
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    return {lines, elapsed.count(), walking.count()};
 }
 
 void Report(const char* name, const Result& r)
 {
-    std::printf("%-40s %12.0f lines in %7.3f s: %6.1f million lines/s\n", name, r.lines, r.seconds,
-                r.lines / r.seconds / 1e6);
+    std::printf("%-40s %12.0f lines in %7.3f s: %6.1f million lines/s (walk alone %6.1f)\n", name, r.lines,
+                r.seconds, r.lines / r.seconds / 1e6, r.lines / r.walkSeconds / 1e6);
 }
 
 }  // namespace

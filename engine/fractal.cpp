@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -117,11 +118,69 @@ double Fractal::LinesTotal() const
     return std::pow(static_cast<double>(moves), levels);
 }
 
+namespace {
+
+struct Turtle {
+    float x, y, z;
+    int heading, pitch;  // angle indices
+    float screenX, screenY;
+};
+
+// One move done with every stored value checked, in the order of the steps,
+// for when a value comes near what single precision or a pixel can hold. On
+// a fault the turtle holds what was stored before it.
+struct CheckedMove {
+    Turtle turtle;
+    Point pixel;
+    std::exception_ptr fault;
+};
+
+[[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program,
+                                          const projection::Coefficients& view)
+{
+    try {
+        t.x = fp::StoreSingle(program.dx[t.heading] + double{t.x});
+        t.y = fp::StoreSingle(program.dy[t.heading] + double{t.y});
+        t.z = fp::StoreSingle(program.dx[t.pitch] + double{t.z});
+        projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
+        return {t, PixelOf(t.screenX, t.screenY), nullptr};
+    } catch (...) {
+        return {t, {0, 0}, std::current_exception()};
+    }
+}
+
+// Below these magnitudes a value surely stores in single precision, and a
+// projected value surely truncates to a 64-bit integer.
+constexpr double kSafeCoordinate = 3.4028234663852886e38;
+constexpr double kSafeProjection = 0x1p62;
+
+// The same move without a branch per stored value: false, with the turtle
+// untouched, when some value comes near the edges above.
+inline bool MoveFast(Turtle& t, const WalkProgram& program, const projection::Coefficients& view, Point& pixel)
+{
+    const double nx = program.dx[t.heading] + double{t.x};
+    const double ny = program.dy[t.heading] + double{t.y};
+    const double nz = program.dx[t.pitch] + double{t.z};
+    if (!((std::fabs(nx) < kSafeCoordinate) & (std::fabs(ny) < kSafeCoordinate) &
+          (std::fabs(nz) < kSafeCoordinate)))
+        return false;
+    const float x = static_cast<float>(nx), y = static_cast<float>(ny), z = static_cast<float>(nz);
+    const double sx = double{y} * view.cosA - double{x} * view.cosB;
+    const double sy = (double{z} - double{x} * view.sinB) - double{y} * view.sinA;
+    if (!((std::fabs(sx) < kSafeProjection) & (std::fabs(sy) < kSafeProjection))) return false;
+    t.x = x, t.y = y, t.z = z;
+    t.screenX = static_cast<float>(sx), t.screenY = static_cast<float>(sy);
+    pixel = {fp::LowBits(static_cast<int64_t>(t.screenX)), fp::LowBits(static_cast<int64_t>(t.screenY))};
+    return true;
+}
+
+}  // namespace
+
 // Walks the word to the given depth without expanding it: every F above the
 // last level stands for the whole word one level deeper, every F at the last
 // level moves the turtle and draws one line. Each level keeps only the move
-// it resumes after, and the turtle runs in locals that are written back
-// however the walk ends.
+// it resumes after. The turtle runs in locals, written back before anything
+// that may look at it: a question to the host, the end, a fault.
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (invalid || rejected || !word) return;
@@ -130,55 +189,52 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
     const size_t moves = program.Moves();
     std::vector<size_t> resume(leaf);
 
-    float tx = *px, ty = *py, tz = *pz;
-    int heading = AngleIndex(*pheading), pitch = AngleIndex(*ppitch);
-    float sx = screenX, sy = screenY;
+    Turtle t{*px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch), screenX, screenY};
     auto writeBack = [&] {
-        *px = tx, *py = ty, *pz = tz;
-        *pheading = AngleOf(heading), *ppitch = AngleOf(pitch);
-        screenX = sx, screenY = sy;
+        *px = t.x, *py = t.y, *pz = t.z;
+        *pheading = AngleOf(t.heading), *ppitch = AngleOf(t.pitch);
+        screenX = t.screenX, screenY = t.screenY;
     };
 
-    const projection::Coefficients& view = projection::View();
+    const projection::Coefficients view = projection::View();
     Canvas& area = host_.DrawingArea();
     const double total = LinesTotal();
     uint64_t lines = 0;
     uint64_t nextCheck = kWalkCheckInterval;
-    try {
-        size_t level = 0;
-        size_t j = 0;  // the next run of turns at this level
-        for (;;) {
-            if (level == leaf) {
-                for (size_t m = 0; m < moves; ++m) {
-                    program.Turn(m, heading, pitch);
-                    tx = fp::StoreSingle(program.dx[heading] + double{tx});
-                    ty = fp::StoreSingle(program.dy[heading] + double{ty});
-                    tz = fp::StoreSingle(program.dx[pitch] + double{tz});
-                    projection::Project(view, tx, ty, tz, sx, sy);
-                    area.LineTo(PixelOf(sx, sy));
-                    if (++lines == nextCheck) {
-                        if (!host_.ContinueWalk(lines, total)) {
-                            writeBack();
-                            return;
-                        }
-                        nextCheck += kWalkCheckInterval;
+    size_t level = 0;
+    size_t j = 0;  // the next run of turns at this level
+    for (;;) {
+        if (level == leaf) {
+            for (size_t m = 0; m < moves; ++m) {
+                program.Turn(m, t.heading, t.pitch);
+                Point pixel;
+                if (!MoveFast(t, program, view, pixel)) {
+                    const CheckedMove checked = MoveChecked(t, program, view);
+                    t = checked.turtle;
+                    if (checked.fault) {
+                        writeBack();
+                        std::rethrow_exception(checked.fault);
                     }
+                    pixel = checked.pixel;
                 }
-                program.Turn(moves, heading, pitch);
-            } else if (j < moves) {
-                program.Turn(j, heading, pitch);
-                resume[level++] = j + 1;
-                j = 0;
-                continue;
-            } else {
-                program.Turn(moves, heading, pitch);
+                area.LineTo(pixel);
+                if (++lines == nextCheck) {
+                    writeBack();
+                    if (!host_.ContinueWalk(lines, total)) return;
+                    nextCheck += kWalkCheckInterval;
+                }
             }
-            if (level == 0) break;
-            j = resume[--level];
+            program.Turn(moves, t.heading, t.pitch);
+        } else if (j < moves) {
+            program.Turn(j, t.heading, t.pitch);
+            resume[level++] = j + 1;
+            j = 0;
+            continue;
+        } else {
+            program.Turn(moves, t.heading, t.pitch);
         }
-    } catch (...) {
-        writeBack();
-        throw;
+        if (level == 0) break;
+        j = resume[--level];
     }
     writeBack();
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-// More distinct turn sequences than this are read character by character
-// instead of costing a table each.
-constexpr size_t kMaxTables = 256;
+// Tables are 1.4 KB each; past this many different runs of turns the rest are
+// read character by character.
+constexpr size_t kMaxTables = 4096;
 
 void ApplyTurn(char c, int32_t alpha, int32_t beta, int32_t& heading, int32_t& pitch)
 {
@@ -27,55 +27,60 @@ void ApplyTurn(char c, int32_t alpha, int32_t beta, int32_t& heading, int32_t& p
 WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double step)
     : word_(word), alpha_(alpha), beta_(beta)
 {
+    static const struct Trig {
+        double cosine[kAngleCount], sine[kAngleCount];
+        Trig()
+        {
+            for (int i = 0; i < kAngleCount; ++i) {
+                const double radians = AngleOf(i) * projection::kDegToRad;
+                cosine[i] = std::cos(radians);
+                sine[i] = std::sin(radians);
+            }
+        }
+    } trig;
     for (int i = 0; i < kAngleCount; ++i) {
-        const double radians = AngleOf(i) * projection::kDegToRad;
-        dx[i] = std::cos(radians) * step;
-        dy[i] = std::sin(radians) * step;
+        dx[i] = trig.cosine[i] * step;
+        dy[i] = trig.sine[i] * step;
     }
+
+    tables_.reserve(kMaxTables + 1);  // the runs point into it
+    tables_.emplace_back(kAngleCount);
+    for (int i = 0; i < kAngleCount; ++i) tables_[0][i] = static_cast<uint16_t>(i);
 
     size_t begin = 0;
     for (size_t i = 0; i <= word_.size(); ++i) {
         if (i < word_.size() && word_[i] != 'F') continue;
-        Run run;
-        run.begin = begin;
-        run.end = i;
         std::string headingTurns, pitchTurns;
-        for (size_t k = begin; k < i; ++k) {
-            const char c = word_[k];
-            (c == '+' || c == '-' ? headingTurns : pitchTurns) += c;
-        }
-        const size_t before = tables_.size();
-        if (!headingTurns.empty()) run.headingTable = Tabulate(headingTurns, true);
-        if (!pitchTurns.empty()) run.pitchTable = Tabulate(pitchTurns, false);
-        if (run.headingTable == -2 || run.pitchTable == -2) {
-            tables_.resize(before);
-            tabulated_.resize(before);
-            run.headingTable = run.pitchTable = -1;
-            run.interpreted = true;
+        for (size_t k = begin; k < i; ++k)
+            (word_[k] == '+' || word_[k] == '-' ? headingTurns : pitchTurns) += word_[k];
+        Run run{Tabulate(headingTurns, true), Tabulate(pitchTurns, false), begin, i, false};
+        if (run.heading == nullptr || run.pitch == nullptr) {
+            run.heading = run.pitch = tables_[0].data();
+            run.interpreted = interpreted_ = true;
         }
         runs_.push_back(run);
         begin = i + 1;
     }
-    moves_ = runs_.size() - 1;
 }
 
-// The index of the table for a run of turns of one kind, -2 when no more
-// tables may be made.
-int WalkProgram::Tabulate(const std::string& turns, bool forHeading)
+// The table for a run of turns of one kind, or null when no more tables may
+// be made.
+const uint16_t* WalkProgram::Tabulate(const std::string& turns, bool forHeading)
 {
+    if (turns.empty()) return tables_[0].data();
     const std::string key = (forHeading ? "h" : "p") + turns;
-    for (size_t t = 0; t < tabulated_.size(); ++t)
-        if (tabulated_[t] == key) return static_cast<int>(t);
-    if (tables_.size() >= kMaxTables) return -2;
+    const auto known = tabulated_.find(key);
+    if (known != tabulated_.end()) return tables_[known->second].data();
+    if (tables_.size() > kMaxTables) return nullptr;
     std::vector<uint16_t> table(kAngleCount);
     for (int i = 0; i < kAngleCount; ++i) {
         int32_t heading = AngleOf(i), pitch = AngleOf(i);
         for (char c : turns) ApplyTurn(c, alpha_, beta_, heading, pitch);
         table[i] = static_cast<uint16_t>(AngleIndex(forHeading ? heading : pitch));
     }
+    tabulated_.emplace(key, tables_.size());
     tables_.push_back(std::move(table));
-    tabulated_.push_back(key);
-    return static_cast<int>(tables_.size() - 1);
+    return tables_.back().data();
 }
 
 void WalkProgram::Interpret(const Run& run, int& heading, int& pitch) const

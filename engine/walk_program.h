@@ -1,10 +1,12 @@
 #pragma once
-// The word compiled for the walk: the moves, and between every two moves the
-// turns the word makes there, as tables from angle to angle. Angles are held
-// as indices (degrees + 359), since they stay strictly between -360 and 360.
+// The word compiled for the walk: the moves, and before each move (and after
+// the last) the turns the word makes there, as tables from angle to angle.
+// Angles are held as indices (degrees + 359), since they stay strictly
+// between -360 and 360.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int kAngleCount = 719;
@@ -17,35 +19,41 @@ public:
     // `word` holds only command characters.
     WalkProgram(const char* word, int32_t alpha, int32_t beta, double step);
 
-    size_t Moves() const { return moves_; }
+    size_t Moves() const { return runs_.size() - 1; }
+
+    // True when some runs of turns had to be left untabulated (a very long
+    // word with very many different runs); Turn then reads them character by
+    // character.
+    bool Interpreted() const { return interpreted_; }
 
     // The turns before move j (j < Moves()), or after the last move
     // (j == Moves()).
     void Turn(size_t j, int& heading, int& pitch) const
     {
         const Run& run = runs_[j];
-        if (run.headingTable >= 0) heading = tables_[run.headingTable][heading];
-        if (run.pitchTable >= 0) pitch = tables_[run.pitchTable][pitch];
+        heading = run.heading[heading];
+        pitch = run.pitch[pitch];
         if (run.interpreted) Interpret(run, heading, pitch);
     }
 
-    // One move's change of x and y for a heading, cos and sin of it times the
-    // step; dx also gives the change of z for a pitch.
+    // One move's change of x and y for a heading: cos and sin of it times
+    // the step. dx also gives the change of z for a pitch.
     double dx[kAngleCount], dy[kAngleCount];
 
 private:
     struct Run {
-        size_t begin = 0, end = 0;  // the turn characters in the word
-        int headingTable = -1, pitchTable = -1;
-        bool interpreted = false;   // too many distinct runs to tabulate
+        const uint16_t* heading;
+        const uint16_t* pitch;
+        size_t begin, end;  // its characters in the word
+        bool interpreted;
     };
     void Interpret(const Run& run, int& heading, int& pitch) const;
-    int Tabulate(const std::string& turns, bool forHeading);
+    const uint16_t* Tabulate(const std::string& turns, bool forHeading);
 
     std::string word_;
     int32_t alpha_, beta_;
-    size_t moves_ = 0;
+    bool interpreted_ = false;
     std::vector<Run> runs_;
-    std::vector<std::vector<uint16_t>> tables_;
-    std::vector<std::string> tabulated_;  // the turn strings behind tables_
+    std::vector<std::vector<uint16_t>> tables_;  // [0] is the identity
+    std::unordered_map<std::string, size_t> tabulated_;  // turns -> table
 };

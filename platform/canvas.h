@@ -82,10 +82,12 @@ inline void Canvas::LineTo(Point p)
 {
     if (sink_ != nullptr) sink_->LineTo(p);
     lastFill_.valid = false;
-    // Both ends inside means the whole line is, since it stays in their box.
+    // A line stays within the box of its ends: with both ends inside it
+    // needs no clipping, with both beyond one edge it is not seen at all.
     if (Inside(pen_) && Inside(p)) {
         UnclippedLine(pen_, p);
-    } else {
+    } else if (!((pen_.x < 0 && p.x < 0) || (pen_.y < 0 && p.y < 0) || (pen_.x >= width_ && p.x >= width_) ||
+                 (pen_.y >= height_ && p.y >= height_))) {
         ClippedLine(pen_, p);
     }
     pen_ = p;
@@ -115,14 +117,12 @@ inline void Canvas::UnclippedLine(Point from, Point to)
     const Color color = pen_color_;
     Color* bits = bits_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(from.y) * row + from.x;
+    // Branch-free steps: short lines turn too irregularly to predict.
+    const std::ptrdiff_t diagonalStep = majorStep + minorStep;
     for (int32_t n = major; n > 0; --n) {
         bits[at] = color;
-        if (err > threshold) {
-            at += minorStep;
-            err += stepUp;
-        } else {
-            err += stepFlat;
-        }
-        at += majorStep;
+        const bool up = err > threshold;
+        at += up ? diagonalStep : majorStep;
+        err += up ? stepUp : stepFlat;
     }
 }

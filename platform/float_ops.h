@@ -32,13 +32,15 @@ inline float StoreSingle(long double v)
     return static_cast<float>(v);
 }
 
+inline int32_t LowBits(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
 // Truncates toward zero into a 64-bit integer and keeps its low 32 bits, the
 // way a pixel coordinate is formed. NaN or a magnitude of 2^63 and more cannot
 // be converted.
 inline int32_t TruncToPixel(float v)
 {
     if (!(std::fabs(v) < kInt64Edge)) throw EInvalidOp();
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))));
+    return LowBits(static_cast<int64_t>(v));
 }
 
 // Two's complement sum of two 32-bit integers (wraps instead of overflowing).

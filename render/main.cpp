@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         svgs.back()->Start(start);
         tee.Add(svgs.back().get());
     }
-    host.canvas.SetPathSink(&tee);
+    if (printPath || !svgs.empty()) host.canvas.SetPathSink(&tee);
 
     bool failed = false;
     for (const std::string& m : host.messages) {

@@ -1,0 +1,386 @@
+// The windows on Qt's offscreen platform, driven as a user drives them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "engine/fractal.h"
+#include "render/headless_host.h"
+#include "ui/dialogs.h"
+#include "ui/drawing_progress.h"
+#include "ui/image_view.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/up_down.h"
+
+namespace {
+
+struct Box {
+    BoxKind kind;
+    QString text;
+    bool operator==(const Box& o) const { return kind == o.kind && text == o.text; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b)
+{
+    return os << (b.kind == BoxKind::Message ? "message " : "error ") << b.text.toStdString();
+}
+
+// What the draw button would draw for these eight field texts, on a fresh
+// area: the reference for the window's raster.
+std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields)
+{
+    HeadlessHost host;
+    host.fields = fields;
+    Fractal engine(host);
+    engine.Clear();
+    engine.ReadParameters();
+    engine.Draw();
+    return host.canvas.Raster();
+}
+
+std::vector<Color> PresetReference(int index)
+{
+    HeadlessHost host;
+    host.SetPresetFields(index);
+    return Reference(host.fields);
+}
+
+std::vector<Color> ClearedArea()
+{
+    Canvas c(636, 503);
+    c.SetBrushColor(clInfoBk);
+    c.Rectangle(-10, -10, 636, 503);
+    return c.Raster();
+}
+
+class Windows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetBoxPresenter([this](BoxKind kind, const QString& text) { boxes.push_back({kind, text}); });
+        Form1 = new TForm1();
+        Form2 = new TForm2(Form1);
+        Form1->show();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        SetBoxPresenter(nullptr);
+    }
+
+    std::vector<Color> Raster() { return Form1->DrawingArea().Raster(); }
+    std::array<std::string, kFieldCount> Fields()
+    {
+        std::array<std::string, kFieldCount> out;
+        for (int i = 0; i < kFieldCount; ++i) out[i] = Form1->FieldText(static_cast<Field>(i));
+        return out;
+    }
+    void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setMaxLength(32767);  // beyond what can be typed, for the faults
+        edit->setText(text);
+    }
+    void ClickArrow(UpDown::Button button) { QTest::mouseClick(Form1->select->Arrow(button), Qt::LeftButton); }
+
+    std::vector<Box> boxes;
+};
+
+TEST_F(Windows, StartShowsPresetSevenDrawnAndTheSelectorAtZero)
+{
+    EXPECT_EQ(Fields(), (std::array<std::string, 8>{"F++**F", "9", "120", "151", "-100", "530", "450", "45"}));
+    EXPECT_EQ(Form1->select->Position(), 0);
+    EXPECT_EQ(Raster(), PresetReference(7));
+    EXPECT_EQ(Form1->windowTitle(), "Fractal");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(Form1->Progress->isVisible());
+}
+
+TEST_F(Windows, SelectorStepsThroughThePresetsAndWrapsBothWays)
+{
+    const std::pair<UpDown::Button, int> clicks[] = {
+        {UpDown::Down, 7}, {UpDown::Up, 0}, {UpDown::Up, 1}, {UpDown::Up, 2}, {UpDown::Up, 3}, {UpDown::Up, 4},
+        {UpDown::Up, 5},   {UpDown::Up, 6}, {UpDown::Up, 7}, {UpDown::Up, 0}, {UpDown::Down, 7}, {UpDown::Down, 6},
+    };
+    for (const auto& [button, preset] : clicks) {
+        ClickArrow(button);
+        ASSERT_EQ(Form1->select->Position(), preset);
+        HeadlessHost expected;
+        expected.SetPresetFields(preset);
+        EXPECT_EQ(Fields(), expected.fields) << preset;
+        EXPECT_EQ(Raster(), PresetReference(preset)) << preset;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, DrawButtonRedrawsFromTheFields)
+{
+    const std::vector<Color> before = Raster();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(Raster(), before);
+
+    Form1->Edit2->setText("5");
+    Form1->Edit4->setText("-90");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(Raster(), Reference(Fields()));
+    EXPECT_NE(Raster(), before);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, BadInputShowsItsMessageAndLeavesTheAreaCleared)
+{
+    Form1->Edit1->setText("F F");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(boxes, (std::vector<Box>{{BoxKind::Message, "Wrong L_system !!!"}}));
+    EXPECT_EQ(Raster(), ClearedArea());
+
+    boxes.clear();
+    Form1->Edit1->setText("F++**F");
+    Form1->Edit2->setText("-");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(boxes, (std::vector<Box>{{BoxKind::Message, "Some incorrect data !!!"}}));
+    EXPECT_EQ(Raster(), ClearedArea());
+}
+
+TEST_F(Windows, AFaultOfTheWalkIsShownOnceByTheErrorDisplay)
+{
+    Type(Form1->Edit1, "++F");
+    Type(Form1->Edit2, "1");
+    Type(Form1->Edit4, "90");
+    Type(Form1->Edit3, "1e18");
+    Type(Form1->Edit5, "-9e18");
+    Type(Form1->Edit6, "0");
+    Type(Form1->Edit7, "0");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(boxes, (std::vector<Box>{{BoxKind::Error, "Invalid floating point operation"}}));
+    EXPECT_FALSE(Form1->Drawing());
+    // The window carries on.
+    boxes.clear();
+    ClickArrow(UpDown::Up);
+    EXPECT_EQ(Raster(), PresetReference(1));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, PlacementCentresTheOuterFrameTruncatingTowardZero)
+{
+    EXPECT_EQ(TForm1::Placement({1024, 768}), QPoint(127, 94));
+    EXPECT_EQ(TForm1::Placement({800, 600}), QPoint(15, 10));
+    EXPECT_EQ(TForm1::Placement({640, 480}), QPoint(-65, -50));
+    EXPECT_EQ(TForm1::Placement({639, 480}), QPoint(-65, -50));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(Form1->pos(), TForm1::Placement(screen));
+    EXPECT_EQ(Form1->size(), QSize(TForm1::kClientWidth, TForm1::kClientHeight));
+    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());  // not resizable
+}
+
+TEST_F(Windows, ControlsStandWhereTheLayoutPutsThem)
+{
+    const std::pair<QWidget*, QRect> layout[] = {
+        {Form1->Panel1, {0, 0, 764, 40}},      {Form1->Edit1, {276, 8, 217, 28}},   {Form1->select, {496, 9, 16, 26}},
+        {Form1->GroupBox1, {0, 36, 640, 520}}, {Form1->Image1, {2, 15, 636, 503}},  {Form1->Panel2, {640, 42, 130, 540}},
+        {Form1->Edit2, {40, 48, 15, 21}},      {Form1->Edit3, {42, 96, 30, 21}},    {Form1->Edit4, {42, 146, 30, 21}},
+        {Form1->Edit8, {42, 200, 30, 21}},     {Form1->Edit5, {42, 240, 30, 21}},   {Form1->Edit6, {42, 280, 30, 21}},
+        {Form1->Edit7, {42, 320, 30, 21}},     {Form1->Button1, {24, 376, 75, 25}},
+    };
+    for (const auto& [widget, rect] : layout) EXPECT_EQ(widget->geometry(), rect) << widget->metaObject()->className();
+
+    const std::pair<QLabel*, const char*> labels[] = {
+        {Form1->Label1, "Počet iterácií :"}, {Form1->Label2, "Dlžka F :"}, {Form1->Label3, "Uhol  alfa :"},
+        {Form1->Label7, "Uhol beta :"},      {Form1->Label4, "X :"},       {Form1->Label5, "Y :"},
+        {Form1->Label6, "Z :"},
+    };
+    for (const auto& [label, text] : labels) {
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << text;
+    }
+    EXPECT_EQ(Form1->Button1->text(), "Kresli ");
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+
+    const std::pair<QLineEdit*, int> lengths[] = {{Form1->Edit1, 60}, {Form1->Edit2, 1}, {Form1->Edit3, 3},
+                                                  {Form1->Edit4, 3},  {Form1->Edit8, 3}, {Form1->Edit5, 4},
+                                                  {Form1->Edit6, 4},  {Form1->Edit7, 4}};
+    for (const auto& [edit, length] : lengths) {
+        EXPECT_EQ(edit->maxLength(), length);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xE1));
+    }
+    Form1->Edit2->clear();
+    QTest::keyClicks(Form1->Edit2, "12");
+    EXPECT_EQ(Form1->Edit2->text(), "1");
+}
+
+TEST_F(Windows, TabOrderRunsThroughTheFieldsAsTheLayoutOrdersThem)
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->Edit1->setFocus();
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    const std::vector<QWidget*> expected = {Form1->Edit1, Form1->Edit2,   Form1->Edit3, Form1->Edit4, Form1->Edit5,
+                                            Form1->Edit6, Form1->Button1, Form1->Edit7, Form1->Edit8, Form1->Edit1};
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(Form1->select->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Windows, LegendSitsOverTheLowerLeftAndCannotBeEdited)
+{
+    EXPECT_EQ(Form2->pos(), Form1->pos() + QPoint(5, 380));
+    EXPECT_EQ(Form2->windowTitle(), "L-System");
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Form2->windowFlags() & Qt::Tool);
+    EXPECT_EQ(Form2->size(), QSize(151, 164));
+    const QString text = Form2->Memo1->toPlainText();
+    const QStringList lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "    L-System :");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[7], QString::fromUtf8("alfa doľava"));
+    EXPECT_EQ(lines[10], QString::fromUtf8("     *  -  otočenie o uhol "));
+    QTest::keyClicks(Form2->Memo1, "xyz");
+    EXPECT_EQ(Form2->Memo1->toPlainText(), text);
+
+    Form2->close();  // only hides it
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+}
+
+TEST(Dialogs, TitlesAndErrorTexts)
+{
+    EXPECT_EQ(ErrorText("Invalid floating point operation"), "Invalid floating point operation.");
+    EXPECT_EQ(ErrorText(""), "");
+    EXPECT_EQ(ErrorText("Done."), "Done.");
+    EXPECT_EQ(ErrorText("a-"), "a-");
+    EXPECT_EQ(ErrorText("a/"), "a/.");
+    EXPECT_EQ(ApplicationTitle(), "ui_tests");
+
+    auto box = MakeMessageBox("Wrong L_system !!!");
+    EXPECT_EQ(box->windowTitle(), ApplicationTitle());
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->text(), "Wrong L_system !!!");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text().remove('&'), "OK");
+    EXPECT_EQ(box->escapeButton(), box->buttons()[0]);
+    EXPECT_EQ(box->defaultButton(), box->buttons()[0]);
+    auto error = MakeErrorBox("Invalid floating point operation");
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+    EXPECT_EQ(error->text(), "Invalid floating point operation.");
+}
+
+// ---- Long drawings ----------------------------------------------------------
+
+// Sixty F at nine iterations: about 10^16 lines, never finished.
+void SetEndless()
+{
+    Form1->Edit1->setText(QString(60, 'F'));
+    Form1->Edit2->setText("9");
+}
+
+// Runs `during` once the drawing has been going for a while, then presses
+// the draw button; returns when the drawing has ended.
+void DrawAndThen(std::function<void()> during, int afterMs = 300)
+{
+    QTimer::singleShot(afterMs, during);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)
+{
+    SetEndless();
+    bool progressShown = false;
+    QString counts;
+    DrawAndThen([&] {
+        progressShown = Form1->Progress->isVisible();
+        counts = Form1->Progress->Counts()->text();
+        QTest::keyClick(Form1, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Form1->Drawing());
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(counts.contains("/ 1.01e+16")) << counts.toStdString();
+    EXPECT_FALSE(Form1->Progress->isVisible());
+    // The turtle stands where the last line ended.
+    fractal->Project(fractal->x, fractal->y, fractal->z);
+    EXPECT_EQ(Form1->DrawingArea().PenPos(),
+              (Point{static_cast<int32_t>(fractal->screenX), static_cast<int32_t>(fractal->screenY)}));
+    EXPECT_NE(Raster(), ClearedArea());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, TheStopControlStopsALongDrawing)
+{
+    SetEndless();
+    DrawAndThen([] { QTest::mouseClick(Form1->Progress->StopButton(), Qt::LeftButton); });
+    EXPECT_FALSE(Form1->Drawing());
+    EXPECT_FALSE(Form1->Progress->isVisible());
+}
+
+TEST_F(Windows, ANewDrawOrAPresetClickReplacesALongDrawing)
+{
+    SetEndless();
+    DrawAndThen([this] {
+        Form1->Edit1->setText("F++**F");
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    });
+    EXPECT_FALSE(Form1->Drawing());
+    EXPECT_EQ(Raster(), Reference(Fields()));
+
+    SetEndless();
+    DrawAndThen([this] { ClickArrow(UpDown::Up); });
+    EXPECT_FALSE(Form1->Drawing());
+    EXPECT_EQ(Form1->select->Position(), 1);
+    EXPECT_EQ(Raster(), PresetReference(1));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, ClosingDuringADrawingClosesOnceItHasStopped)
+{
+    SetEndless();
+    DrawAndThen([] { Form1->close(); });
+    EXPECT_FALSE(Form1->Drawing());
+    EXPECT_FALSE(Form1->isVisible());
+}
+
+TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
+{
+    Form1->Edit1->setText("F++**F--**F");
+    Type(Form1->Edit2, "15");  // 3^15 lines, repainted and answering on the way
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(Raster(), Reference(Fields()));
+    fractal->Clear();
+    fractal->LoadPreset(6);  // and the turtle ends where the renderer's does
+
+    const QString path = QString::fromStdString(testing::TempDir()) + "ui_test_save.png";
+    ASSERT_TRUE(Form1->SavePicture(path));
+    QImage saved(path);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
+}
+
+TEST(Progress, CountText)
+{
+    EXPECT_EQ(DrawingProgress::CountText(4096, 19683), "4096 / 19683\n20.81 %");
+    EXPECT_EQ(DrawingProgress::CountText(123456789, 1.0156e16), "123456789 / 1.02e+16\n0.00 %");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

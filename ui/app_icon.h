@@ -1,0 +1,5 @@
+#pragma once
+#include <QIcon>
+
+// A wire-frame cube with a ball on each of its eight corners.
+QIcon AppIcon();

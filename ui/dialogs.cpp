@@ -1,0 +1,74 @@
+#include "ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+std::function<void(BoxKind, const QString&)>& Presenter()
+{
+    static std::function<void(BoxKind, const QString&)> presenter;
+    return presenter;
+}
+
+}  // namespace
+
+QString ApplicationTitle()
+{
+    const QStringList args = QCoreApplication::arguments();
+    QString name = QFileInfo(args.isEmpty() ? QCoreApplication::applicationFilePath() : args.first()).fileName();
+    name = name.left(name.indexOf('.'));  // the whole name when it has no "."
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ErrorText(const QString& message)
+{
+    const QByteArray bytes = message.toUtf8();
+    if (bytes.isEmpty() || static_cast<unsigned char>(bytes.back()) <= '.') return message;
+    return message + ".";
+}
+
+static std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(ApplicationTitle());
+    box->setIcon(icon);
+    box->setText(text);
+    box->setTextFormat(Qt::PlainText);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);   // Enter
+    box->setEscapeButton(QMessageBox::Ok);    // Esc
+    box->setWindowModality(Qt::ApplicationModal);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Wrap the text at half the screen's width.
+        box->setStyleSheet(QString("QLabel { max-width: %1px; }").arg(screen->size().width() / 2));
+    }
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) { return MakeBox(QMessageBox::NoIcon, text); }
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message)
+{
+    return MakeBox(QMessageBox::Critical, ErrorText(message));
+}
+
+void ShowBox(BoxKind kind, const QString& text)
+{
+    if (Presenter()) {
+        Presenter()(kind, text);
+        return;
+    }
+    auto box = kind == BoxKind::Message ? MakeMessageBox(text) : MakeErrorBox(text);
+    box->adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
+    }
+    box->exec();
+}
+
+void SetBoxPresenter(std::function<void(BoxKind, const QString&)> presenter) { Presenter() = std::move(presenter); }

@@ -1,0 +1,31 @@
+#pragma once
+// Shown under the draw button while a long drawing runs: how far it has come
+// and a way to stop it.
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class DrawingProgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingProgress(QWidget* parent);
+
+    void Show(uint64_t linesDrawn, double linesTotal);
+    QPushButton* StopButton() const { return stop_; }
+    QProgressBar* Bar() const { return bar_; }
+    QLabel* Counts() const { return counts_; }
+
+    // "1234567 / 1.02e+16" and the percentage, as the label shows them.
+    static QString CountText(uint64_t linesDrawn, double linesTotal);
+
+signals:
+    void stopClicked();
+
+private:
+    QProgressBar* bar_;
+    QLabel* counts_;
+    QPushButton* stop_;
+};

@@ -1,0 +1,289 @@
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include "platform/errors.h"
+#include "ui/dialogs.h"
+#include "ui/drawing_progress.h"
+#include "ui/image_view.h"
+#include "ui/up_down.h"
+
+TForm1* Form1 = nullptr;
+Fractal* fractal = nullptr;
+
+namespace {
+
+const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
+
+// A drawing still running after this long shows its progress.
+constexpr std::chrono::milliseconds kProgressDelay(250);
+// How often a running drawing repaints and answers the window.
+constexpr std::chrono::milliseconds kPumpInterval(40);
+
+QFont FormFont(int pixelHeight)
+{
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFrame* LoweredPanel(QWidget* parent, QRect geometry)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLineEdit* InfoEdit(QWidget* parent, QRect geometry, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(geometry);
+    edit->setMaxLength(maxLength);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, kInfoBackground);
+    edit->setPalette(palette);
+    return edit;
+}
+
+QLabel* Caption(QWidget* parent, QPoint at, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->move(at);
+    label->adjustSize();  // the whole text shows, whatever the font
+    return label;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    BuildControls();
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(Placement(screen != nullptr ? screen->size() : QSize(kWidth, kHeight)));
+
+    fractal = new Fractal(*this);
+    fractal->Clear();
+    fractal->LoadPreset(7);
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+QPoint TForm1::Placement(QSize screen)
+{
+    return {(screen.width() - kWidth) / 2, (screen.height() - kHeight) / 2};
+}
+
+void TForm1::BuildControls()
+{
+    setWindowTitle("Fractal");
+    setFont(FormFont(11));
+
+    Panel1 = LoweredPanel(this, {0, 0, 764, 40});
+    Edit1 = InfoEdit(Panel1, {276, 8, 217, 28}, 60);
+    Edit1->setFont(FormFont(16));
+    Edit1->setText("++F**F--F");
+    select = new UpDown(0, 7, Panel1);
+    select->setGeometry(496, 9, 16, 26);
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8("Izometria"), this);
+    GroupBox1->setGeometry(0, 36, 640, 520);
+    Image1 = new ImageView(636, 503, GroupBox1);
+    Image1->setGeometry(2, 15, 636, 503);
+
+    Panel2 = LoweredPanel(this, {640, 42, 130, 540});
+    Label1 = Caption(Panel2, {8, 32}, "Počet iterácií :");
+    Edit2 = InfoEdit(Panel2, {40, 48, 15, 21}, 1);
+    Label2 = Caption(Panel2, {8, 80}, "Dlžka F :");
+    Edit3 = InfoEdit(Panel2, {42, 96, 30, 21}, 3);
+    Label3 = Caption(Panel2, {8, 130}, "Uhol  alfa :");
+    Edit4 = InfoEdit(Panel2, {42, 146, 30, 21}, 3);
+    Label7 = Caption(Panel2, {8, 176}, "Uhol beta :");
+    Edit8 = InfoEdit(Panel2, {42, 200, 30, 21}, 3);
+    Label4 = Caption(Panel2, {8, 224}, "X :");
+    Edit5 = InfoEdit(Panel2, {42, 240, 30, 21}, 4);
+    Label5 = Caption(Panel2, {8, 264}, "Y :");
+    Edit6 = InfoEdit(Panel2, {42, 280, 30, 21}, 4);
+    Label6 = Caption(Panel2, {8, 304}, "Z :");
+    Edit7 = InfoEdit(Panel2, {42, 320, 30, 21}, 4);
+    Button1 = new QPushButton(QString::fromUtf8("Kresli "), Panel2);
+    Button1->setGeometry(24, 376, 75, 25);
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->setTextMargins(0, 0, 0, 0);
+    const char* texts[] = {"5", "30", "90", "0", "450", "450", "45"};
+    QLineEdit* edits[] = {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (int i = 0; i < 7; ++i) edits[i]->setText(texts[i]);
+
+    // Not part of the form while idle: it appears only under a long drawing.
+    Progress = new DrawingProgress(Panel2);
+    Progress->move(8, 416);
+    Progress->hide();
+
+    // Tab order: the word, then the right-hand panel as its table orders it.
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget* order[] = {Edit2, Edit3, Edit4, Edit5, Edit6, Button1, Edit7, Edit8};
+    for (int i = 0; i + 1 < 8; ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(select, &UpDown::clicked, this, [this](UpDown::Button b) { selectClick(b); });
+    connect(Progress, &DrawingProgress::stopClicked, this, &TForm1::StopDrawing);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TForm1::StopDrawing);
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &TForm1::SaveAs);
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
+}
+
+// ---- Handlers ---------------------------------------------------------------
+
+void TForm1::Button1Click()
+{
+    Run([] {
+        fractal->Clear();
+        fractal->ReadParameters();
+        fractal->Draw();
+    });
+}
+
+void TForm1::selectClick(int button)
+{
+    (void)button;
+    const int16_t position = static_cast<int16_t>(select->Position());
+    if (position < 0 || position > 7) return;
+    Run([position] { fractal->LoadPreset(static_cast<uint32_t>(position)); });
+}
+
+void TForm1::FormDestroy()
+{
+    delete fractal;
+    fractal = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (walking_) {
+        // Close once the walk has unwound.
+        closeRequested_ = true;
+        stopRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm1::StopDrawing()
+{
+    if (walking_) stopRequested_ = true;
+}
+
+// A drawing runs inside its handler; between lines the walk asks
+// ContinueWalk, which lets the window repaint and answer. A handler that
+// comes in meanwhile stops the drawing and is queued here, to run once the
+// walk has unwound: handlers never nest.
+void TForm1::Run(std::function<void()> action)
+{
+    pending_ = std::move(action);
+    if (walking_) {
+        stopRequested_ = true;
+        return;
+    }
+    while (pending_ && !closeRequested_) {
+        const std::function<void()> next = std::move(pending_);
+        pending_ = nullptr;
+        walking_ = true;
+        stopRequested_ = false;
+        drawStart_ = lastPump_ = Clock::now();
+        try {
+            next();
+        } catch (const Exception& e) {
+            walking_ = false;
+            Progress->hide();
+            Image1->update();
+            ShowBox(BoxKind::Error, QString::fromStdString(e.Message()));
+        }
+        walking_ = false;
+        Progress->hide();
+    }
+    Image1->update();
+    if (closeRequested_) {
+        closeRequested_ = false;
+        close();
+    }
+}
+
+bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
+{
+    if (!walking_) return true;
+    const Clock::time_point now = Clock::now();
+    if (now - lastPump_ >= kPumpInterval) {
+        lastPump_ = now;
+        if (now - drawStart_ >= kProgressDelay) Progress->Show(linesDrawn, linesTotal);
+        Image1->update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return !stopRequested_;
+}
+
+// ---- Keeping the picture ----------------------------------------------------
+
+bool TForm1::SavePicture(const QString& path) const { return Image1->Picture().save(path, "PNG"); }
+
+void TForm1::SaveAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("Uložiť obrázok"), "fractal.png",
+                                                      "PNG (*.png)");
+    if (path.isEmpty()) return;
+    if (!SavePicture(path)) ShowBox(BoxKind::Error, "Cannot write " + path);
+}
+
+void TForm1::CopyPicture()
+{
+    // Ctrl+C in a field with a selection copies the text, not the picture.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit != nullptr && edit->hasSelectedText()) {
+        edit->copy();
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(Image1->Picture());
+}
+
+// ---- What the engine sees -----------------------------------------------------
+
+QLineEdit* TForm1::EditFor(Field field) const
+{
+    switch (field) {
+    case Field::Edit1: return Edit1;
+    case Field::Edit2: return Edit2;
+    case Field::Edit3: return Edit3;
+    case Field::Edit4: return Edit4;
+    case Field::Edit5: return Edit5;
+    case Field::Edit6: return Edit6;
+    case Field::Edit7: return Edit7;
+    case Field::Edit8: return Edit8;
+    }
+    return Edit1;
+}
+
+std::string TForm1::FieldText(Field field) { return EditFor(field)->text().toStdString(); }
+
+void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)->setText(QString::fromStdString(text)); }
+
+Canvas& TForm1::DrawingArea() { return Image1->Area(); }
+
+void TForm1::ShowMessage(const std::string& text) { ShowBox(BoxKind::Message, QString::fromStdString(text)); }

@@ -1,0 +1,63 @@
+#include "ui/unit2.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+
+#include "ui/unit1.h"
+
+TForm2* Form2 = nullptr;
+
+const char* const TForm2::kLegend[12] = {
+    "    L-System :",
+    "",
+    "     F  -  posunutie a ",
+    "vzkreslenie",
+    "     +  -  otočenie o uhol ",
+    "alfa doprava",
+    "     -  -  otočenie o uhol ",
+    "alfa doľava",
+    "     /  -  otočenie o uhol ",
+    "beta hore",
+    "     *  -  otočenie o uhol ",
+    "beta dole",
+};
+
+// A tool window of the main window: it stays above the program's other
+// windows while the program is active, and closing it only hides it.
+TForm2::TForm2(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setWindowTitle("L-System");
+    setFixedSize(151, 164);
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(0, 0, 151, 164);
+
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setGeometry(1, 1, 149, 162);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(1);
+    QFont bold = font;
+    bold.setBold(true);
+    Memo1->setFont(bold);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    Memo1->setPalette(palette);
+    QStringList lines;
+    for (const char* line : kLegend) lines << QString::fromUtf8(line);
+    Memo1->setPlainText(lines.join('\n'));
+
+    move(Form1->x() + 5, Form1->y() + Form1->Height() - 200);
+    show();
+}

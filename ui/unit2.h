@@ -1,0 +1,19 @@
+#pragma once
+// The legend window: what the five commands of the word do.
+#include <QWidget>
+
+class QFrame;
+class QPlainTextEdit;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* owner = nullptr);
+
+    static const char* const kLegend[12];
+
+    QFrame* Panel1;
+    QPlainTextEdit* Memo1;
+};
+
+extern TForm2* Form2;

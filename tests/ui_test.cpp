@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <tuple>
 
 #include "engine/fractal.h"
 #include "render/headless_host.h"
@@ -359,9 +360,15 @@ TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
     Form1->Edit1->setText("F++**F--**F");
     Type(Form1->Edit2, "15");  // 3^15 lines, repainted and answering on the way
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    EXPECT_EQ(Raster(), Reference(Fields()));
-    fractal->Clear();
-    fractal->LoadPreset(6);  // and the turtle ends where the renderer's does
+    HeadlessHost host;
+    host.fields = Fields();
+    Fractal engine(host);
+    engine.Clear();
+    engine.ReadParameters();
+    engine.Draw();
+    EXPECT_EQ(Raster(), host.canvas.Raster());
+    EXPECT_EQ(std::make_tuple(fractal->x, fractal->y, fractal->z, fractal->heading, fractal->pitch),
+              std::make_tuple(engine.x, engine.y, engine.z, engine.heading, engine.pitch));
 
     const QString path = QString::fromStdString(testing::TempDir()) + "ui_test_save.png";
     ASSERT_TRUE(Form1->SavePicture(path));

@@ -199,7 +199,7 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
     const projection::Coefficients view = projection::View();
     Canvas& area = host_.DrawingArea();
     const double total = LinesTotal();
-    uint64_t lines = 0;
+    uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
     size_t level = 0;
     size_t j = 0;  // the next run of turns at this level
@@ -218,9 +218,9 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
                     pixel = checked.pixel;
                 }
                 area.LineTo(pixel);
-                if (++lines == nextCheck) {
+                if (++drawn == nextCheck) {
                     writeBack();
-                    if (!host_.ContinueWalk(lines, total)) return;
+                    if (!host_.ContinueWalk(drawn, total)) return;
                     nextCheck += kWalkCheckInterval;
                 }
             }

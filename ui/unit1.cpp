@@ -30,6 +30,17 @@ constexpr std::chrono::milliseconds kProgressDelay(250);
 // How often a running drawing repaints and answers the window.
 constexpr std::chrono::milliseconds kPumpInterval(40);
 
+// Qt's painting can return with the upper halves of the AVX registers in use,
+// and until they are cleared every SSE instruction of the walk pays for
+// merging them: measured here, a third of its speed.
+void ClearUpperVectorState()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
 QFont FormFont(int pixelHeight)
 {
     QFont font("Sans Serif");
@@ -209,6 +220,7 @@ void TForm1::Run(std::function<void()> action)
         pending_ = nullptr;
         walking_ = true;
         stopRequested_ = false;
+        linesDrawn_ = 0;
         drawStart_ = lastPump_ = Clock::now();
         try {
             next();
@@ -231,12 +243,14 @@ void TForm1::Run(std::function<void()> action)
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
     if (!walking_) return true;
+    linesDrawn_ = linesDrawn;
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ >= kPumpInterval) {
         lastPump_ = now;
         if (now - drawStart_ >= kProgressDelay) Progress->Show(linesDrawn, linesTotal);
         Image1->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ClearUpperVectorState();
     }
     return !stopRequested_;
 }

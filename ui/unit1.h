@@ -44,6 +44,8 @@ public:
     // Stops a running drawing (keeping what it drew); no effect otherwise.
     void StopDrawing();
     bool Drawing() const { return walking_; }
+    // Lines drawn so far by the running (or last) drawing, as last reported.
+    uint64_t LinesDrawn() const { return linesDrawn_; }
     bool SavePicture(const QString& path) const;
 
     // FractalHost
@@ -93,6 +95,7 @@ private:
     bool stopRequested_ = false;
     bool closeRequested_ = false;
     std::function<void()> pending_;
+    uint64_t linesDrawn_ = 0;
     Clock::time_point drawStart_, lastPump_;
 };
 

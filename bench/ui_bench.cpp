@@ -1,0 +1,103 @@
+// A drawing that never ends (sixty F at nine iterations), started from the
+// window: how fast it draws while the window stays responsive, compared with
+// the headless renderer in the same run; how long a stop takes; and the
+// largest gap between two repaints of the drawing area.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/fractal.h"
+#include "render/headless_host.h"
+#include "ui/image_view.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+
+namespace {
+
+constexpr qint64 kRunMs = 3000;
+
+class TimedHost : public HeadlessHost {
+public:
+    bool ContinueWalk(uint64_t linesDrawn, double) override
+    {
+        lines = linesDrawn;
+        return clock.elapsed() < kRunMs;
+    }
+    QElapsedTimer clock;
+    uint64_t lines = 0;
+};
+
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && clock.isValid()) {
+            const qint64 now = clock.nsecsElapsed();
+            if (last >= 0) largestGap = std::max(largestGap, now - last);
+            last = now;
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QElapsedTimer clock;
+    qint64 last = -1, largestGap = 0;
+    int paints = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString word(60, 'F');
+
+    Form1 = new TForm1();
+    Form2 = new TForm2(Form1);
+    Form1->show();
+    PaintWatch watch;
+    Form1->Image1->installEventFilter(&watch);
+    Form1->Edit1->setText(word);
+    Form1->Edit2->setText("9");
+
+    QElapsedTimer run, stop;
+    uint64_t linesAtStop = 0;
+    qint64 drawMs = 0;
+    QTimer::singleShot(kRunMs, [&] {
+        drawMs = run.elapsed();
+        linesAtStop = Form1->LinesDrawn();
+        stop.start();
+        QTest::keyClick(Form1, Qt::Key_Escape);
+    });
+    run.start();
+    watch.clock.start();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    const double stopMs = stop.nsecsElapsed() / 1e6;
+    const double windowRate = linesAtStop / (drawMs / 1000.0);
+
+    TimedHost headless;
+    headless.SetPresetFields(7);
+    headless.fields[0] = word.toStdString();
+    headless.fields[1] = "9";
+    {
+        Fractal engine(headless);
+        engine.Clear();
+        engine.ReadParameters();
+        headless.clock.start();
+        engine.Draw();
+    }
+    const double headlessRate = headless.lines / (headless.clock.elapsed() / 1000.0);
+
+    std::printf("headless renderer:  %.1f million lines/s\n", headlessRate / 1e6);
+    std::printf("from the window:    %.1f million lines/s (%.1f %% of headless)\n", windowRate / 1e6,
+                100 * windowRate / headlessRate);
+    std::printf("stop to walk ended: %.2f ms\n", stopMs);
+    std::printf("repaints:           %d, largest gap %.1f ms\n", watch.paints, watch.largestGap / 1e6);
+    delete Form1;
+    return 0;
+}

@@ -378,8 +378,8 @@ TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
 
 TEST(Progress, CountText)
 {
-    EXPECT_EQ(DrawingProgress::CountText(4096, 19683), "4096 / 19683\n20.81 %");
-    EXPECT_EQ(DrawingProgress::CountText(123456789, 1.0156e16), "123456789 / 1.02e+16\n0.00 %");
+    EXPECT_EQ(DrawingProgress::CountText(4096, 19683), "4096\n/ 19683\n20.81 %");
+    EXPECT_EQ(DrawingProgress::CountText(123456789, 1.0156e16), "123456789\n/ 1.02e+16\n0.00 %");
 }
 
 }  // namespace

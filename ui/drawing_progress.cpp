@@ -23,20 +23,20 @@ DrawingProgress::DrawingProgress(QWidget* parent)
     bar_->setGeometry(0, 0, 114, 16);
     bar_->setRange(0, kBarSteps);
     bar_->setTextVisible(false);
-    counts_->setGeometry(0, 20, 114, 30);
+    counts_->setGeometry(0, 18, 114, 42);
     counts_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    stop_->setGeometry(16, 54, 75, 25);
+    stop_->setGeometry(16, 62, 75, 25);
     stop_->setText(QString::fromUtf8("Zastaviť"));
     stop_->setToolTip("Esc");
     stop_->setFocusPolicy(Qt::NoFocus);
     connect(stop_, &QPushButton::clicked, this, &DrawingProgress::stopClicked);
-    resize(114, 80);
+    resize(114, 88);
 }
 
 QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal)
 {
     const double fraction = linesTotal > 0 ? static_cast<double>(linesDrawn) / linesTotal : 0;
-    return Count(static_cast<double>(linesDrawn)) + " / " + Count(linesTotal) + "\n" +
+    return Count(static_cast<double>(linesDrawn)) + "\n/ " + Count(linesTotal) + "\n" +
            QString::number(100 * fraction, 'f', 2) + " %";
 }
 

@@ -18,7 +18,7 @@ public:
     QProgressBar* Bar() const { return bar_; }
     QLabel* Counts() const { return counts_; }
 
-    // "1234567 / 1.02e+16" and the percentage, as the label shows them.
+    // Lines drawn, "/ " the total, and the percentage, a line each.
     static QString CountText(uint64_t linesDrawn, double linesTotal);
 
 signals:

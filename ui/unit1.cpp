@@ -142,7 +142,7 @@ void TForm1::BuildControls()
 
     // Not part of the form while idle: it appears only under a long drawing.
     Progress = new DrawingProgress(Panel2);
-    Progress->move(8, 416);
+    Progress->move(8, 412);
     Progress->hide();
 
     // Tab order: the word, then the right-hand panel as its table orders it.

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once as released, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Builds and runs every test three times: as released, under AddressSanitizer
+# with UndefinedBehaviorSanitizer, and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
-(cd build && ctest --output-on-failure -j"$(nproc)")
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFRACTAL_SANITIZE=address,undefined \
-  -DFRACTAL_BUILD_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j"$(nproc)"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)")
+run_sanitized() {  # folder, sanitizers
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DFRACTAL_SANITIZE="$2" -DFRACTAL_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$1" -j"$jobs"
+  (cd "$1" && ctest --output-on-failure -j"$jobs")
+}
+run_sanitized build-asan address,undefined
+TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_sanitized build-tsan thread

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -374,6 +375,20 @@ TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
     ASSERT_TRUE(Form1->SavePicture(path));
     QImage saved(path);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
+}
+
+TEST_F(Windows, CtrlCCopiesThePictureUnlessAFieldHasSelectedText)
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->Edit1->setFocus();
+    Form1->Edit1->deselect();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Form1->Edit1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
+
+    Form1->Edit1->selectAll();
+    QTest::keyClick(Form1->Edit1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "F++**F");
 }
 
 TEST(Progress, CountText)

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,9 +158,9 @@ void TForm1::BuildControls()
     connect(escape, &QShortcut::activated, this, &TForm1::StopDrawing);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &TForm1::SaveAs);
-    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
-    copy->setContext(Qt::WindowShortcut);
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -267,14 +268,18 @@ void TForm1::SaveAs()
     if (!SavePicture(path)) ShowBox(BoxKind::Error, "Cannot write " + path);
 }
 
-void TForm1::CopyPicture()
+void TForm1::CopyPicture() { QGuiApplication::clipboard()->setImage(Image1->Picture()); }
+
+// A field claims Ctrl+C for itself; it keeps it only while it has selected
+// text to copy, so that otherwise the shortcut copies the picture.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Ctrl+C in a field with a selection copies the text, not the picture.
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit != nullptr && edit->hasSelectedText()) {
-        edit->copy();
-        return;
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (edit != nullptr && key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) return true;
     }
-    QGuiApplication::clipboard()->setImage(Image1->Picture());
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- What the engine sees -----------------------------------------------------

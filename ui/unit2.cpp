@@ -1,7 +1,9 @@
 #include "ui/unit2.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "ui/unit1.h"
 
@@ -59,5 +61,26 @@ TForm2::TForm2(QWidget* owner)
     Memo1->setPlainText(lines.join('\n'));
 
     move(Form1->x() + 5, Form1->y() + Form1->Height() - 200);
+    // The main window is not shown yet; giving it its native window now lets
+    // the window manager know whose tool window this is.
+    if (owner != nullptr) {
+        owner->winId();
+        owner->installEventFilter(this);
+    }
     show();
+}
+
+// Shown before its owner, this window would not count as the owner's tool
+// window with some window managers, and the main window would cover it when
+// clicked. Showing it again once the owner is on screen mends that.
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == parentWidget() && isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) return;
+            hide();
+            show();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }

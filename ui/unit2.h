@@ -14,6 +14,9 @@ public:
 
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm2* Form2;

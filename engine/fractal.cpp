@@ -1,6 +1,5 @@
 #include "engine/fractal.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -14,21 +13,6 @@
 #include "platform/errors.h"
 #include "platform/float_ops.h"
 
-namespace projection {
-
-const Coefficients& View()
-{
-    static const Coefficients coefficients = [] {
-        const float a = static_cast<float>(135 * kPi * (1.0 / 180));
-        const float b = static_cast<float>(110 * kPi * (1.0 / 180));
-        const double a1 = double{a} - kPi / 2, b1 = double{b} - kPi / 2;
-        return Coefficients{std::cos(a1), std::sin(a1), std::cos(b1), std::sin(b1)};
-    }();
-    return coefficients;
-}
-
-}  // namespace projection
-
 namespace {
 
 bool IsCommand(char c) { return c == 'F' || c == '+' || c == '-' || c == '*' || c == '/'; }
@@ -37,17 +21,16 @@ Point PixelOf(float screenX, float screenY) { return {fp::TruncToPixel(screenX),
 
 // The number of levels a walk of the given depth passes through: each level
 // below the first has depth one less, in single precision, and the last is
-// the first whose depth is 1 or less.
-size_t WalkLevels(float depth)
+// the first whose depth is 1 or less. Past kMaxWalkLevels the count stops
+// there plus one; past 2^24 the subtraction can round back to the same
+// depth, and the walk would descend for ever.
+size_t LevelCount(float depth)
 {
     size_t levels = 1;
-    while (depth > 1.0f) {
+    for (; depth > 1.0f && levels <= kMaxWalkLevels; ++levels) {
         const float next = depth - 1.0f;
-        // Past 2^24 the subtraction can round back to the same depth, and the
-        // walk would descend for ever.
-        if (next == depth || levels >= kMaxWalkLevels) throw EStackOverflow();
+        if (next == depth) return kMaxWalkLevels + 1;
         depth = next;
-        ++levels;
     }
     return levels;
 }
@@ -109,13 +92,7 @@ double Fractal::LinesTotal() const
     if (invalid || rejected || !word) return 0;
     size_t moves = 0;
     for (const char* c = word.get(); *c != '\0'; ++c) moves += *c == 'F';
-    float depth = iterations;
-    double levels = 1;
-    while (depth > 1.0f && depth - 1.0f != depth) {
-        depth -= 1.0f;
-        ++levels;
-    }
-    return std::pow(static_cast<double>(moves), levels);
+    return std::pow(static_cast<double>(moves), static_cast<double>(LevelCount(iterations)));
 }
 
 namespace {
@@ -184,7 +161,9 @@ inline bool MoveFast(Turtle& t, const WalkProgram& program, const projection::Co
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (invalid || rejected || !word) return;
-    const size_t leaf = WalkLevels(depth) - 1;
+    const size_t levels = LevelCount(depth);
+    if (levels > kMaxWalkLevels) throw EStackOverflow();
+    const size_t leaf = levels - 1;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
     std::vector<size_t> resume(leaf);
@@ -198,7 +177,7 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
 
     const projection::Coefficients view = projection::View();
     Canvas& area = host_.DrawingArea();
-    const double total = LinesTotal();
+    const double total = std::pow(static_cast<double>(moves), static_cast<double>(levels));
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
     size_t level = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The curve engine: a snapshot of the parameter fields, the turtle's running
 // state, and the operations the windows ask of it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 

@@ -133,11 +133,12 @@ constexpr double kSafeProjection = 0x1p62;
 
 // The same move without a branch per stored value: false, with the turtle
 // untouched, when some value comes near the edges above.
-inline bool MoveFast(Turtle& t, const WalkProgram& program, const projection::Coefficients& view, Point& pixel)
+inline bool MoveFast(float& tx, float& ty, float& tz, int heading, int pitch, float& screenX, float& screenY,
+                     const WalkProgram& program, const projection::Coefficients& view, Point& pixel)
 {
-    const double nx = program.dx[t.heading] + double{t.x};
-    const double ny = program.dy[t.heading] + double{t.y};
-    const double nz = program.dx[t.pitch] + double{t.z};
+    const double nx = program.dx[heading] + double{tx};
+    const double ny = program.dy[heading] + double{ty};
+    const double nz = program.dx[pitch] + double{tz};
     if (!((std::fabs(nx) < kSafeCoordinate) & (std::fabs(ny) < kSafeCoordinate) &
           (std::fabs(nz) < kSafeCoordinate)))
         return false;
@@ -145,9 +146,9 @@ inline bool MoveFast(Turtle& t, const WalkProgram& program, const projection::Co
     const double sx = double{y} * view.cosA - double{x} * view.cosB;
     const double sy = (double{z} - double{x} * view.sinB) - double{y} * view.sinA;
     if (!((std::fabs(sx) < kSafeProjection) & (std::fabs(sy) < kSafeProjection))) return false;
-    t.x = x, t.y = y, t.z = z;
-    t.screenX = static_cast<float>(sx), t.screenY = static_cast<float>(sy);
-    pixel = {fp::LowBits(static_cast<int64_t>(t.screenX)), fp::LowBits(static_cast<int64_t>(t.screenY))};
+    tx = x, ty = y, tz = z;
+    screenX = static_cast<float>(sx), screenY = static_cast<float>(sy);
+    pixel = {fp::LowBits(static_cast<int64_t>(screenX)), fp::LowBits(static_cast<int64_t>(screenY))};
     return true;
 }
 
@@ -168,11 +169,13 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
     const size_t moves = program.Moves();
     std::vector<size_t> resume(leaf);
 
-    Turtle t{*px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch), screenX, screenY};
+    // Plain scalars rather than one struct, so that they stay in registers.
+    float tx = *px, ty = *py, tz = *pz, sx = screenX, sy = screenY;
+    int heading = AngleIndex(*pheading), pitch = AngleIndex(*ppitch);
     auto writeBack = [&] {
-        *px = t.x, *py = t.y, *pz = t.z;
-        *pheading = AngleOf(t.heading), *ppitch = AngleOf(t.pitch);
-        screenX = t.screenX, screenY = t.screenY;
+        *px = tx, *py = ty, *pz = tz;
+        *pheading = AngleOf(heading), *ppitch = AngleOf(pitch);
+        screenX = sx, screenY = sy;
     };
 
     const projection::Coefficients view = projection::View();
@@ -185,11 +188,12 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
     for (;;) {
         if (level == leaf) {
             for (size_t m = 0; m < moves; ++m) {
-                program.Turn(m, t.heading, t.pitch);
+                program.Turn(m, heading, pitch);
                 Point pixel;
-                if (!MoveFast(t, program, view, pixel)) {
-                    const CheckedMove checked = MoveChecked(t, program, view);
-                    t = checked.turtle;
+                if (!MoveFast(tx, ty, tz, heading, pitch, sx, sy, program, view, pixel)) {
+                    const CheckedMove checked = MoveChecked({tx, ty, tz, heading, pitch, sx, sy}, program, view);
+                    tx = checked.turtle.x, ty = checked.turtle.y, tz = checked.turtle.z;
+                    sx = checked.turtle.screenX, sy = checked.turtle.screenY;
                     if (checked.fault) {
                         writeBack();
                         std::rethrow_exception(checked.fault);
@@ -203,14 +207,14 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
                     nextCheck += kWalkCheckInterval;
                 }
             }
-            program.Turn(moves, t.heading, t.pitch);
+            program.Turn(moves, heading, pitch);
         } else if (j < moves) {
-            program.Turn(j, t.heading, t.pitch);
+            program.Turn(j, heading, pitch);
             resume[level++] = j + 1;
             j = 0;
             continue;
         } else {
-            program.Turn(moves, t.heading, t.pitch);
+            program.Turn(moves, heading, pitch);
         }
         if (level == 0) break;
         j = resume[--level];

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 #include "engine/fractal.h"
@@ -79,6 +82,9 @@ int main(int argc, char** argv)
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     const double stopMs = stop.nsecsElapsed() / 1e6;
     const double windowRate = linesAtStop / (drawMs / 1000.0);
+    const int paints = watch.paints;
+    const double largestGapMs = watch.largestGap / 1e6;
+    Form1->Image1->removeEventFilter(&watch);
 
     TimedHost headless;
     headless.SetPresetFields(7);
@@ -93,11 +99,30 @@ int main(int argc, char** argv)
     }
     const double headlessRate = headless.lines / (headless.clock.elapsed() / 1000.0);
 
+    // A stop asked for from outside at an arbitrary moment waits for the
+    // window's next turn to answer; time it from the asking to the end.
+    double worstStopMs = 0;
+    for (int trial = 0; trial < 8; ++trial) {
+        std::atomic<int64_t> askedAt{0};
+        std::thread user([&askedAt, trial] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400 + 37 * trial));
+            askedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            QMetaObject::invokeMethod(
+                Form1, [] { QTest::keyClick(Form1, Qt::Key_Escape); }, Qt::QueuedConnection);
+        });
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        const int64_t endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        user.join();
+        worstStopMs = std::max(worstStopMs, (endedAt - askedAt) / 1e6);
+    }
+
     std::printf("headless renderer:  %.1f million lines/s\n", headlessRate / 1e6);
     std::printf("from the window:    %.1f million lines/s (%.1f %% of headless)\n", windowRate / 1e6,
                 100 * windowRate / headlessRate);
-    std::printf("stop to walk ended: %.2f ms\n", stopMs);
-    std::printf("repaints:           %d, largest gap %.1f ms\n", watch.paints, watch.largestGap / 1e6);
+    std::printf("stop to walk ended: %.2f ms once the window takes the key, %.1f ms at most over 8 stops\n"
+                "                    asked for from outside at arbitrary moments\n",
+                stopMs, worstStopMs);
+    std::printf("repaints:           %d in the first drawing, largest gap %.1f ms\n", paints, largestGapMs);
     delete Form1;
     return 0;
 }

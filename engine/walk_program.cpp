@@ -56,7 +56,7 @@ WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double s
         Run run{Tabulate(headingTurns, true), Tabulate(pitchTurns, false), begin, i, false};
         if (run.heading == nullptr || run.pitch == nullptr) {
             run.heading = run.pitch = tables_[0].data();
-            run.interpreted = interpreted_ = true;
+            run.interpreted = true;  // read character by character instead
         }
         runs_.push_back(run);
         begin = i + 1;

@@ -21,11 +21,6 @@ public:
 
     size_t Moves() const { return runs_.size() - 1; }
 
-    // True when some runs of turns had to be left untabulated (a very long
-    // word with very many different runs); Turn then reads them character by
-    // character.
-    bool Interpreted() const { return interpreted_; }
-
     // The turns before move j (j < Moves()), or after the last move
     // (j == Moves()).
     void Turn(size_t j, int& heading, int& pitch) const
@@ -52,7 +47,6 @@ private:
 
     std::string word_;
     int32_t alpha_, beta_;
-    bool interpreted_ = false;
     std::vector<Run> runs_;
     std::vector<std::vector<uint16_t>> tables_;  // [0] is the identity
     std::unordered_map<std::string, size_t> tabulated_;  // turns -> table

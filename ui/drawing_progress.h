@@ -15,7 +15,6 @@ public:
 
     void Show(uint64_t linesDrawn, double linesTotal);
     QPushButton* StopButton() const { return stop_; }
-    QProgressBar* Bar() const { return bar_; }
     QLabel* Counts() const { return counts_; }
 
     // Lines drawn, "/ " the total, and the percentage, a line each.

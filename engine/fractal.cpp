@@ -162,11 +162,13 @@ inline bool MoveFast(float& tx, float& ty, float& tz, int heading, int pitch, fl
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (invalid || rejected || !word) return;
-    const size_t levels = LevelCount(depth);
-    if (levels > kMaxWalkLevels) throw EStackOverflow();
-    const size_t leaf = levels - 1;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
+    // A word without F never descends: its turns run once at the first level,
+    // however deep the walk was asked to go.
+    const size_t levels = moves == 0 ? 1 : LevelCount(depth);
+    if (levels > kMaxWalkLevels) throw EStackOverflow();
+    const size_t leaf = levels - 1;
     std::vector<size_t> resume(leaf);
 
     // Plain scalars rather than one struct, so that they stay in registers.

@@ -35,11 +35,11 @@ inline float StoreSingle(long double v)
 inline int32_t LowBits(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 // Truncates toward zero into a 64-bit integer and keeps its low 32 bits, the
-// way a pixel coordinate is formed. NaN or a magnitude of 2^63 and more cannot
-// be converted.
+// way a pixel coordinate is formed. NaN, or a value outside [-2^63, 2^63),
+// cannot be converted; -2^63 itself is the integer's smallest value.
 inline int32_t TruncToPixel(float v)
 {
-    if (!(std::fabs(v) < kInt64Edge)) throw EInvalidOp();
+    if (!(v >= -kInt64Edge && v < kInt64Edge)) throw EInvalidOp();
     return LowBits(static_cast<int64_t>(v));
 }
 

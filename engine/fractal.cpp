@@ -92,6 +92,7 @@ double Fractal::LinesTotal() const
     if (invalid || rejected || !word) return 0;
     size_t moves = 0;
     for (const char* c = word.get(); *c != '\0'; ++c) moves += *c == 'F';
+    if (moves == 0) return 0;
     return std::pow(static_cast<double>(moves), static_cast<double>(LevelCount(iterations)));
 }
 
@@ -109,22 +110,36 @@ struct Turtle {
 struct CheckedMove {
     Turtle turtle;
     Point pixel;
+    bool moved;  // all three coordinates were stored
     std::exception_ptr fault;
 };
 
 [[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program,
                                           const projection::Coefficients& view)
 {
+    bool moved = false;
     try {
         t.x = fp::StoreSingle(program.dx[t.heading] + double{t.x});
         t.y = fp::StoreSingle(program.dy[t.heading] + double{t.y});
         t.z = fp::StoreSingle(program.dx[t.pitch] + double{t.z});
+        moved = true;
         projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
-        return {t, PixelOf(t.screenX, t.screenY), nullptr};
+        return {t, PixelOf(t.screenX, t.screenY), moved, nullptr};
     } catch (...) {
-        return {t, {0, 0}, std::current_exception()};
+        return {t, {0, 0}, moved, std::current_exception()};
     }
 }
+
+// What the walk does with each move besides drawing it: nothing, or tell a
+// sink. Separate instantiations, so that a walk without a sink pays nothing.
+struct IgnoreMoves {
+    void operator()(float, float, float) const {}
+};
+
+struct ReportMoves {
+    MoveSink* sink;
+    void operator()(float x, float y, float z) const { sink->MovedTo(x, y, z); }
+};
 
 // Below these magnitudes a value surely stores in single precision, and a
 // projected value surely truncates to a 64-bit integer.
@@ -161,6 +176,17 @@ inline bool MoveFast(float& tx, float& ty, float& tz, int heading, int pitch, fl
 // that may look at it: a question to the host, the end, a fault.
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
+    if (moveSink_ != nullptr) {
+        WalkWith(ReportMoves{moveSink_}, px, py, pz, pheading, ppitch, depth);
+    } else {
+        WalkWith(IgnoreMoves{}, px, py, pz, pheading, ppitch, depth);
+    }
+}
+
+template <class Moves>
+void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch,
+                       float depth)
+{
     if (invalid || rejected || !word) return;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
@@ -196,11 +222,14 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
                     const CheckedMove checked = MoveChecked({tx, ty, tz, heading, pitch, sx, sy}, program, view);
                     tx = checked.turtle.x, ty = checked.turtle.y, tz = checked.turtle.z;
                     sx = checked.turtle.screenX, sy = checked.turtle.screenY;
+                    if (checked.moved) report(tx, ty, tz);
                     if (checked.fault) {
                         writeBack();
                         std::rethrow_exception(checked.fault);
                     }
                     pixel = checked.pixel;
+                } else {
+                    report(tx, ty, tz);
                 }
                 area.LineTo(pixel);
                 if (++drawn == nextCheck) {

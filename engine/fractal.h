@@ -27,6 +27,9 @@ public:
     void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y,
                         int32_t z);
 
+    // Told every move of the walks that follow; null for none.
+    void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }
+
     // The number of lines that Draw would draw from the current state:
     // (number of F)^n with n the iterations, or 1 below one iteration.
     double LinesTotal() const;
@@ -46,5 +49,9 @@ public:
     bool rejected = false;
 
 private:
+    template <class Moves>
+    void WalkWith(Moves report, float* x, float* y, float* z, int32_t* heading, int32_t* pitch, float depth);
+
     FractalHost& host_;
+    MoveSink* moveSink_ = nullptr;
 };

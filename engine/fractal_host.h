@@ -7,6 +7,16 @@
 
 #include "platform/canvas.h"
 
+// Told the turtle's position after every move, for writing the curve out in
+// three dimensions.
+class MoveSink {
+public:
+    virtual void MovedTo(float x, float y, float z) = 0;
+
+protected:
+    ~MoveSink() = default;
+};
+
 enum class Field { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 };
 constexpr int kFieldCount = 8;
 

@@ -25,39 +25,84 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const std::vect
     PutU32(out, static_cast<uint32_t>(crc));
 }
 
+// Collects deflated bytes and writes them out as IDAT chunks.
+class ChunkedOutput {
+public:
+    explicit ChunkedOutput(FILE* file) : file_(file) {}
+    bool Write(const std::vector<unsigned char>& bytes)
+    {
+        ok_ = ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+        return ok_;
+    }
+    bool Chunk(const char* type, const std::vector<unsigned char>& data)
+    {
+        std::vector<unsigned char> chunk;
+        PutChunk(chunk, type, data);
+        return Write(chunk);
+    }
+
+private:
+    FILE* file_;
+    bool ok_ = true;
+};
+
 }  // namespace
 
-bool WritePng(const Canvas& canvas, const std::string& path)
+bool WritePng(const Canvas& canvas, FILE* file)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    std::vector<unsigned char> raw;
-    raw.reserve(static_cast<size_t>(h) * (1 + 3 * w));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < w; ++x) {
-            const Color c = canvas.Pixel(x, y);
-            raw.push_back(static_cast<unsigned char>(c >> 16));
-            raw.push_back(static_cast<unsigned char>(c >> 8));
-            raw.push_back(static_cast<unsigned char>(c));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
-    packed.resize(packedSize);
-
+    ChunkedOutput out(file);
     std::vector<unsigned char> header;
     PutU32(header, static_cast<uint32_t>(w));
     PutU32(header, static_cast<uint32_t>(h));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
+    if (!out.Write({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) || !out.Chunk("IHDR", header)) return false;
 
-    std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", packed);
-    PutChunk(file, "IEND", {});
+    z_stream zs{};
+    if (deflateInit(&zs, 6) != Z_OK) return false;
+    std::unique_ptr<z_stream, int (*)(z_stream*)> cleanup(&zs, &deflateEnd);
+    constexpr size_t kChunkBytes = size_t{1} << 16;
+    std::vector<unsigned char> packed(kChunkBytes);
+    std::vector<unsigned char> row(1 + 3 * static_cast<size_t>(w));
+    zs.next_out = packed.data();
+    zs.avail_out = static_cast<uInt>(packed.size());
+    // Hands over what is packed whenever the buffer is full, and at the end.
+    auto drain = [&](bool all) {
+        if (zs.avail_out != 0 && !all) return true;
+        const size_t n = packed.size() - zs.avail_out;
+        if (n == 0) return true;
+        const bool written = out.Chunk("IDAT", std::vector<unsigned char>(packed.begin(), packed.begin() + n));
+        zs.next_out = packed.data();
+        zs.avail_out = static_cast<uInt>(packed.size());
+        return written;
+    };
+    for (int y = 0; y <= h; ++y) {
+        const bool last = y == h;
+        if (!last) {
+            row[0] = 0;  // no filter
+            for (int x = 0; x < w; ++x) {
+                const Color c = canvas.Pixel(x, y);
+                row[1 + 3 * x] = static_cast<unsigned char>(c >> 16);
+                row[2 + 3 * x] = static_cast<unsigned char>(c >> 8);
+                row[3 + 3 * x] = static_cast<unsigned char>(c);
+            }
+            zs.next_in = row.data();
+            zs.avail_in = static_cast<uInt>(row.size());
+        }
+        for (;;) {
+            const int result = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR) return false;
+            if (!drain(false)) return false;
+            if (last ? result == Z_STREAM_END : zs.avail_in == 0) break;
+        }
+    }
+    return drain(true) && out.Chunk("IEND", {});
+}
 
+bool WritePng(const Canvas& canvas, const std::string& path)
+{
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!out) return false;
-    if (std::fwrite(file.data(), 1, file.size(), out.get()) != file.size()) return false;
+    if (!WritePng(canvas, out.get())) return false;
     return std::fclose(out.release()) == 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "canvas.h"
 
-// Writes the raster as an 8-bit RGB PNG. Returns false when the file cannot
-// be written.
+// Writes the raster as an 8-bit RGB PNG, compressing row by row so that a
+// large raster needs no second copy. Returns false when it cannot be written.
+bool WritePng(const Canvas& canvas, FILE* file);
 bool WritePng(const Canvas& canvas, const std::string& path);

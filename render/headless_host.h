@@ -12,6 +12,8 @@ constexpr int kAreaHeight = 503;
 
 class HeadlessHost : public FractalHost {
 public:
+    explicit HeadlessHost(int width = kAreaWidth, int height = kAreaHeight) : canvas(width, height) {}
+
     std::string FieldText(Field field) override { return fields[static_cast<int>(field)]; }
     void SetFieldText(Field field, const std::string& text) override { fields[static_cast<int>(field)] = text; }
     Canvas& DrawingArea() override { return canvas; }
@@ -21,6 +23,6 @@ public:
     void SetPresetFields(int index);
 
     std::array<std::string, kFieldCount> fields;
-    Canvas canvas{kAreaWidth, kAreaHeight};
+    Canvas canvas;
     std::vector<std::string> messages;
 };

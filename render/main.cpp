@@ -1,9 +1,9 @@
 // fractal-render: draws one curve without windows, as the draw button would.
+#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/fractal.h"
@@ -11,60 +11,104 @@
 #include "platform/errors.h"
 #include "platform/png_writer.h"
 #include "render/headless_host.h"
+#include "render/options.h"
+#include "render/output_file.h"
 #include "render/path_writers.h"
+#include "render/terminal_progress.h"
+
+#ifndef FRACTAL_VERSION
+#define FRACTAL_VERSION "unknown"
+#endif
 
 namespace {
 
-const char* const kHelp =
-    "Usage: fractal-render [--preset N] [FIELD OPTIONS] [-o FILE.png|FILE.svg]... [--path]\n"
-    "\n"
-    "Draws one L-system curve on a fresh 636 x 503 drawing area, as the draw\n"
-    "button does: clear, read the fields, walk.\n"
-    "\n"
-    "  --preset N        start from the field texts of preset N (0-7, default 7)\n"
-    "  --word TEXT       the L-system word (F + - / *)\n"
-    "  --iterations TEXT --step TEXT --alpha TEXT --beta TEXT --x TEXT --y TEXT --z TEXT\n"
-    "                    replace one field's text, taken exactly as typed\n"
-    "                    (an empty text is allowed)\n"
-    "  -o FILE.png       write the drawing area as a PNG picture\n"
-    "  -o FILE.svg       write the drawn path as an SVG polyline\n"
-    "  --path            print the pen position where the walk starts, then the\n"
-    "                    end pixel of every line, one \"x y\" pair a line\n"
-    "  --help            show this text\n"
-    "\n"
-    "A message of the intake (\"Wrong L_system !!!\", \"Some incorrect data !!!\")\n"
-    "or a fault of the walk is printed to standard error and the exit status is 1;\n"
-    "the outputs asked for are still written. Bad options give status 2.\n";
+volatile std::sig_atomic_t interruptedBy = 0;
 
-const std::map<std::string, Field> kFieldOptions = {
-    {"--word", Field::Edit1}, {"--iterations", Field::Edit2}, {"--step", Field::Edit3}, {"--alpha", Field::Edit4},
-    {"--beta", Field::Edit8}, {"--x", Field::Edit5},          {"--y", Field::Edit6},    {"--z", Field::Edit7},
+// The first Ctrl+C or SIGTERM asks the walk to stop; a second one ends the
+// program at once, as usual.
+extern "C" void OnInterrupt(int signal)
+{
+    interruptedBy = signal;
+    std::signal(signal, SIG_DFL);
+}
+
+void CatchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
+
+// Stops the walk on an interrupt and keeps the terminal informed.
+class RenderHost : public HeadlessHost {
+public:
+    RenderHost(int width, int height, TerminalProgress& progress) : HeadlessHost(width, height), progress_(progress)
+    {
+    }
+    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
+    {
+        progress_.Update(linesDrawn, linesTotal);
+        return interruptedBy == 0;
+    }
+
+private:
+    TerminalProgress& progress_;
 };
 
-bool EndsWith(const std::string& s, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-int Usage(const std::string& problem)
-{
-    std::fprintf(stderr, "fractal-render: %s\nTry 'fractal-render --help'.\n", problem.c_str());
-    return 2;
-}
-
-// Passes every line end to each of several writers.
-class Tee : public PathSink {
+template <class Sink>
+class Tee : public Sink {
 public:
-    void Add(PathSink* sink) { sinks_.push_back(sink); }
+    void Add(Sink* sink) { sinks_.push_back(sink); }
+    bool Empty() const { return sinks_.empty(); }
+
+protected:
+    std::vector<Sink*> sinks_;
+};
+
+class PathTee : public Tee<PathSink> {
+public:
     void LineTo(Point end) override
     {
         for (PathSink* s : sinks_) s->LineTo(end);
     }
-
-private:
-    std::vector<PathSink*> sinks_;
 };
+
+class MoveTee : public Tee<MoveSink> {
+public:
+    void MovedTo(float x, float y, float z) override
+    {
+        for (MoveSink* s : sinks_) s->MovedTo(x, y, z);
+    }
+};
+
+// The field texts a drawing was made from, for the OBJ comment; anything a
+// viewer might stumble over is escaped.
+std::string FieldsComment(const HeadlessHost& host)
+{
+    static const std::pair<const char*, Field> kNames[] = {
+        {"word", Field::Edit1}, {"iterations", Field::Edit2}, {"step", Field::Edit3}, {"alpha", Field::Edit4},
+        {"beta", Field::Edit8}, {"x", Field::Edit5},          {"y", Field::Edit6},    {"z", Field::Edit7},
+    };
+    std::string comment = "fractal-render " FRACTAL_VERSION ":";
+    for (const auto& [name, field] : kNames) {
+        comment += std::string(" ") + name + " \"";
+        for (unsigned char c : host.fields[static_cast<int>(field)]) {
+            if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+                comment += escaped;
+            } else {
+                comment += static_cast<char>(c);
+            }
+        }
+        comment += '"';
+    }
+    return comment;
+}
 
 }  // namespace
 
@@ -72,69 +116,70 @@ int main(int argc, char** argv)
 {
     DecimalSeparator = LocaleDecimalSeparator();
 
-    int preset = 7;
-    std::map<Field, std::string> overrides;
-    std::vector<std::string> pngFiles, svgFiles;
-    bool printPath = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == "--path") {
-            printPath = true;
-            continue;
-        }
-        if (i + 1 >= argc) return Usage("unknown option or missing value: " + arg);
-        const std::string value = argv[++i];
-        if (arg == "--preset") {
-            if (value.size() != 1 || value[0] < '0' || value[0] > '7') return Usage("--preset takes 0 to 7");
-            preset = value[0] - '0';
-        } else if (arg == "-o") {
-            if (EndsWith(value, ".png")) {
-                pngFiles.push_back(value);
-            } else if (EndsWith(value, ".svg")) {
-                svgFiles.push_back(value);
-            } else {
-                return Usage("-o takes a file ending in .png or .svg");
-            }
-        } else if (kFieldOptions.count(arg) != 0) {
-            overrides[kFieldOptions.at(arg)] = value;
-        } else {
-            return Usage("unknown option: " + arg);
-        }
+    RenderOptions options;
+    const std::string problem = ParseOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", problem.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kRenderHelp, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("fractal-render " FRACTAL_VERSION);
+        return 0;
     }
 
-    HeadlessHost host;
-    host.SetPresetFields(preset);
-    for (const auto& [field, text] : overrides) host.SetFieldText(field, text);
+    CatchInterrupts();
 
-    std::vector<FILE*> svgOut;
-    for (const std::string& name : svgFiles) {
-        FILE* f = std::fopen(name.c_str(), "wb");
-        if (f == nullptr) return Usage("cannot write " + name);
-        svgOut.push_back(f);
+    // Every output is opened before anything is drawn, so that a path that
+    // cannot be written is known at once.
+    std::vector<std::string> targets = options.png;
+    targets.insert(targets.end(), options.svg.begin(), options.svg.end());
+    targets.insert(targets.end(), options.obj.begin(), options.obj.end());
+    std::vector<std::unique_ptr<OutputFile>> files;
+    for (const std::string& target : targets) {
+        files.push_back(std::make_unique<OutputFile>());
+        std::string error;
+        if (!files.back()->Open(target, error)) {
+            Complain(error);
+            return 1;
+        }
     }
+    const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size();
+
+    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
+    RenderHost host(options.width, options.height, progress);
+    host.SetPresetFields(options.preset);
+    for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
 
     Fractal fractal(host);
     fractal.Clear();
     fractal.ReadParameters();
 
     const Point start = host.canvas.PenPos();
-    Tee tee;
+    PathTee lines;
     TextPathWriter text(stdout);
-    std::vector<std::unique_ptr<SvgPathWriter>> svgs;
-    if (printPath) {
+    if (options.path) {
         text.Start(start);
-        tee.Add(&text);
+        lines.Add(&text);
     }
-    for (FILE* f : svgOut) {
-        svgs.push_back(std::make_unique<SvgPathWriter>(f, kAreaWidth, kAreaHeight));
+    std::vector<std::unique_ptr<SvgPathWriter>> svgs;
+    for (size_t k = firstSvg; k < firstObj; ++k) {
+        svgs.push_back(std::make_unique<SvgPathWriter>(files[k]->Stream(), options.width, options.height));
         svgs.back()->Start(start);
-        tee.Add(svgs.back().get());
+        lines.Add(svgs.back().get());
     }
-    if (printPath || !svgs.empty()) host.canvas.SetPathSink(&tee);
+    if (!lines.Empty()) host.canvas.SetPathSink(&lines);
+    MoveTee moves;
+    std::vector<std::unique_ptr<ObjCurveWriter>> objs;
+    for (size_t k = firstObj; k < files.size(); ++k) {
+        objs.push_back(std::make_unique<ObjCurveWriter>(files[k]->Stream()));
+        objs.back()->Start(FieldsComment(host), fractal.x, fractal.y, fractal.z);
+        moves.Add(objs.back().get());
+    }
+    if (!moves.Empty()) fractal.SetMoveSink(&moves);
 
     bool failed = false;
     for (const std::string& m : host.messages) {
@@ -144,20 +189,25 @@ int main(int argc, char** argv)
     try {
         fractal.Draw();
     } catch (const Exception& e) {
+        progress.Clear();
         std::fprintf(stderr, "%s\n", e.what());
         failed = true;
     }
+    progress.Clear();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 
-    bool written = !printPath || text.Finish();
-    for (size_t k = 0; k < svgs.size(); ++k) {
-        written = svgs[k]->Finish() && written;
-        written = std::fclose(svgOut[k]) == 0 && written;
-    }
-    for (const std::string& name : pngFiles) {
-        if (!WritePng(host.canvas, name)) {
-            std::fprintf(stderr, "fractal-render: cannot write %s\n", name.c_str());
+    bool written = !options.path || text.Finish();
+    for (auto& svg : svgs) written = svg->Finish() && written;
+    for (auto& obj : objs) written = obj->Finish() && written;
+    for (size_t k = 0; k < firstSvg; ++k) written = WritePng(host.canvas, files[k]->Stream()) && written;
+    for (auto& file : files) {
+        std::string error;
+        if (!file->Commit(error)) {
+            Complain(error);
             written = false;
         }
     }
+    if (interruptedBy != 0) return 128 + interruptedBy;
     return failed || !written ? 1 : 0;
 }

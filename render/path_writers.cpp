@@ -15,6 +15,20 @@ void BufferedOut::PutInt(int32_t value)
     Put(digits, static_cast<size_t>(result.ptr - digits));
 }
 
+void BufferedOut::PutUInt(uint64_t value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void BufferedOut::PutFloat(float value)
+{
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(digits, static_cast<size_t>(result.ptr - digits));
+}
+
 bool BufferedOut::Flush()
 {
     const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
@@ -57,5 +71,46 @@ void SvgPathWriter::LineTo(Point end)
 bool SvgPathWriter::Finish()
 {
     out_.Put("\"/>\n</svg>\n");
+    return out_.Flush();
+}
+
+void ObjCurveWriter::Start(const std::string& comment, float x, float y, float z)
+{
+    out_.Put("# " + comment + "\n");
+    Vertex(x, y, z);
+}
+
+void ObjCurveWriter::MovedTo(float x, float y, float z)
+{
+    Vertex(x, y, z);
+    if (vertices_ - joined_ == kObjChunk) Join();
+}
+
+void ObjCurveWriter::Vertex(float x, float y, float z)
+{
+    out_.Put("v ", 2);
+    out_.PutFloat(x);
+    out_.PutChar(' ');
+    out_.PutFloat(y);
+    out_.PutChar(' ');
+    out_.PutFloat(z);
+    out_.PutChar('\n');
+    ++vertices_;
+}
+
+void ObjCurveWriter::Join()
+{
+    out_.PutChar('l');
+    for (uint64_t v = joined_; v <= vertices_; ++v) {
+        out_.PutChar(' ');
+        out_.PutUInt(v);
+    }
+    out_.PutChar('\n');
+    joined_ = vertices_;
+}
+
+bool ObjCurveWriter::Finish()
+{
+    if (vertices_ > joined_) Join();
     return out_.Flush();
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Streams the pixel path of a drawing: as "x y" lines, or as an SVG polyline.
+// Streams the path of a drawing: the pixels as "x y" lines or as an SVG
+// polyline, the turtle's positions as a Wavefront OBJ polyline.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "engine/fractal_host.h"
 #include "platform/canvas.h"
 
 class BufferedOut {
@@ -12,6 +15,9 @@ public:
     void Put(const char* text, size_t n);
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void PutInt(int32_t value);
+    void PutUInt(uint64_t value);
+    // The shortest text that reads back as the same float.
+    void PutFloat(float value);
     void PutChar(char c) { Put(&c, 1); }
     bool Flush();
 
@@ -41,4 +47,26 @@ public:
 private:
     BufferedOut out_;
     int width_, height_;
+};
+
+// The turtle's start and its position after every move as vertices, joined by
+// line elements of up to kObjChunk vertices, each starting where the one
+// before ended. Nothing is held back but the count, however long the curve.
+class ObjCurveWriter : public MoveSink {
+public:
+    static constexpr uint64_t kObjChunk = 1024;
+
+    explicit ObjCurveWriter(FILE* file) : out_(file) {}
+    // `comment` goes on one line after a "# ".
+    void Start(const std::string& comment, float x, float y, float z);
+    void MovedTo(float x, float y, float z) override;
+    bool Finish();
+
+private:
+    void Vertex(float x, float y, float z);
+    void Join();  // the line element from joined_ to the last vertex
+
+    BufferedOut out_;
+    uint64_t vertices_ = 0;
+    uint64_t joined_ = 1;  // the first vertex not yet ended by a line element
 };

@@ -1,0 +1,191 @@
+#include "render/options.h"
+
+#include <cstring>
+#include <getopt.h>
+
+const char* const kRenderHelp =
+    "Usage: fractal-render [OPTION]...\n"
+    "Draws one three-dimensional L-system curve without windows, as the draw\n"
+    "button of the desktop program does: clear the drawing area, read the\n"
+    "fields, walk the word.\n"
+    "\n"
+    "Fields (each text is taken exactly as typed; an empty text is allowed):\n"
+    "  -p, --preset=N        start from the field texts of preset N (0-7, default 7)\n"
+    "      --word=TEXT       the L-system word over F + - / *\n"
+    "      --iterations=TEXT the number of levels\n"
+    "      --step=TEXT       the length of one F move\n"
+    "      --alpha=TEXT      the turn of + and -, degrees\n"
+    "      --beta=TEXT       the turn of / and *, degrees\n"
+    "      --x=TEXT, --y=TEXT, --z=TEXT\n"
+    "                        the start point\n"
+    "\n"
+    "Output:\n"
+    "  -o, --output=FILE     write FILE; may be given several times. Its ending\n"
+    "                        says what it holds:\n"
+    "                          .png  the drawing area as a picture\n"
+    "                          .svg  the pixel path as an SVG polyline\n"
+    "                          .obj  the turtle's path in 3-D, a Wavefront OBJ\n"
+    "                                polyline (every move, seen or not)\n"
+    "      --path            print the pen position where the walk starts, then\n"
+    "                        the end pixel of every line, one \"x y\" pair a line\n"
+    "  -s, --size=WxH        the drawing area's size (default 636x503); the\n"
+    "                        origin and scale stay, a larger area shows more\n"
+    "                        of the curve. At most 1 GiB of raster.\n"
+    "  -q, --quiet           no progress display on the terminal\n"
+    "  -h, --help            show this text and exit\n"
+    "  -V, --version         show the version and exit\n"
+    "\n"
+    "A drawing that runs longer than a second shows its progress on standard\n"
+    "error when that is a terminal. Ctrl+C (or SIGTERM) stops it at the next\n"
+    "line; the outputs are written from what was drawn, and the exit status is\n"
+    "130 (143 for SIGTERM).\n"
+    "\n"
+    "Exit status: 0 when drawn; 1 when the intake answered \"Wrong L_system !!!\"\n"
+    "or \"Some incorrect data !!!\", the walk failed, or an output could not be\n"
+    "written (all printed on standard error; the outputs are still written);\n"
+    "2 for a wrong command line.\n";
+
+namespace {
+
+enum OptionId {
+    kPreset = 'p',
+    kOutput = 'o',
+    kSize = 's',
+    kQuiet = 'q',
+    kHelp = 'h',
+    kVersion = 'V',
+    kPath = 256,
+    kWord,
+    kIterations,
+    kStep,
+    kAlpha,
+    kBeta,
+    kX,
+    kY,
+    kZ,
+};
+
+const option kLongOptions[] = {
+    {"preset", required_argument, nullptr, kPreset},
+    {"word", required_argument, nullptr, kWord},
+    {"iterations", required_argument, nullptr, kIterations},
+    {"step", required_argument, nullptr, kStep},
+    {"alpha", required_argument, nullptr, kAlpha},
+    {"beta", required_argument, nullptr, kBeta},
+    {"x", required_argument, nullptr, kX},
+    {"y", required_argument, nullptr, kY},
+    {"z", required_argument, nullptr, kZ},
+    {"output", required_argument, nullptr, kOutput},
+    {"path", no_argument, nullptr, kPath},
+    {"size", required_argument, nullptr, kSize},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+const std::map<int, Field> kFieldOf = {
+    {kWord, Field::Edit1}, {kIterations, Field::Edit2}, {kStep, Field::Edit3}, {kAlpha, Field::Edit4},
+    {kBeta, Field::Edit8}, {kX, Field::Edit5},          {kY, Field::Edit6},    {kZ, Field::Edit7},
+};
+
+std::string NameOf(int id)
+{
+    for (const option& o : kLongOptions)
+        if (o.name != nullptr && o.val == id) return std::string("--") + o.name;
+    return std::string("-") + static_cast<char>(id);
+}
+
+bool EndsWith(const std::string& s, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// A decimal number of one to nine digits, so that it cannot overflow.
+bool ParseDimension(const std::string& text, long long& value)
+{
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value > 0;
+}
+
+std::string ParseSize(const std::string& text, RenderOptions& options)
+{
+    const size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseDimension(text.substr(0, x), w) || !ParseDimension(text.substr(x + 1), h))
+        return "--size takes WIDTHxHEIGHT, two positive whole numbers, not '" + text + "'";
+    const unsigned long long bytes = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4;
+    if (bytes > kMaxRasterBytes)
+        return "--size " + text + " needs " + std::to_string(bytes >> 20) + " MiB of raster; the limit is 1024 MiB";
+    options.width = static_cast<int>(w);
+    options.height = static_cast<int>(h);
+    return "";
+}
+
+std::string ParseOutput(const std::string& file, RenderOptions& options)
+{
+    if (EndsWith(file, ".png")) {
+        options.png.push_back(file);
+    } else if (EndsWith(file, ".svg")) {
+        options.svg.push_back(file);
+    } else if (EndsWith(file, ".obj")) {
+        options.obj.push_back(file);
+    } else {
+        return "-o takes a file ending in .png, .svg or .obj, not '" + file + "'";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ParseOptions(int argc, char** argv, RenderOptions& options)
+{
+    opterr = 0;  // the messages are ours
+    optind = 0;  // start afresh, also when called again
+    for (;;) {
+        const int previous = optind;
+        const int id = getopt_long(argc, argv, ":p:o:s:qhV", kLongOptions, nullptr);
+        if (id == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        std::string problem;
+        switch (id) {
+        case kPreset:
+            if (value.size() != 1 || value[0] < '0' || value[0] > '7')
+                return "--preset takes a digit from 0 to 7, not '" + value + "'";
+            options.preset = value[0] - '0';
+            break;
+        case kOutput: problem = ParseOutput(value, options); break;
+        case kSize: problem = ParseSize(value, options); break;
+        case kPath: options.path = true; break;
+        case kQuiet: options.quiet = true; break;
+        case kHelp: options.help = true; break;
+        case kVersion: options.version = true; break;
+        case ':': return "option " + NameOf(optopt) + " needs a value";
+        case '?': {
+            // The argument getopt has just passed; optopt is 0 for an unknown
+            // long option and the option's id for a value it does not take.
+            const std::string text = argv[optind - 1 >= previous ? optind - 1 : previous];
+            const std::string name = text.substr(0, text.find('='));
+            if (text.rfind("--", 0) == 0) {
+                if (optopt != 0) return "option '" + name + "' takes no value";
+                return "unknown option '" + name + "'";
+            }
+            return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+        }
+        default:
+            if (value.size() > kMaxFieldText)
+                return NameOf(id) + " takes at most " + std::to_string(kMaxFieldText) + " characters";
+            options.fields[kFieldOf.at(id)] = value;
+            break;
+        }
+        if (!problem.empty()) return problem;
+    }
+    if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
+    return "";
+}

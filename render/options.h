@@ -1,0 +1,32 @@
+#pragma once
+// The command line of fractal-render, parsed the way GNU tools parse theirs.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/fractal_host.h"
+#include "render/headless_host.h"
+
+// A raster larger than this is refused rather than half allocated.
+constexpr unsigned long long kMaxRasterBytes = 1ull << 30;
+// Longer field texts are refused: no field holds more than 60 characters,
+// and a word this long could not be drawn in any useful time anyway.
+constexpr size_t kMaxFieldText = 65536;
+
+struct RenderOptions {
+    int preset = 7;
+    std::map<Field, std::string> fields;  // texts replacing the preset's
+    std::vector<std::string> png, svg, obj;
+    bool path = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    int width = kAreaWidth;
+    int height = kAreaHeight;
+};
+
+// Fills `options` from the arguments; returns "" or, for a usage error, the
+// one line that says what is wrong.
+std::string ParseOptions(int argc, char** argv, RenderOptions& options);
+
+extern const char* const kRenderHelp;

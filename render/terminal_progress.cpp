@@ -1,0 +1,41 @@
+#include "render/terminal_progress.h"
+
+#include <string>
+
+#include "platform/progress_text.h"
+
+namespace {
+
+constexpr std::chrono::seconds kDelay(1);
+constexpr std::chrono::milliseconds kInterval(250);
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(FILE* terminal, bool enabled)
+    : terminal_(terminal), enabled_(enabled), start_(Clock::now()), lastShown_(start_)
+{
+}
+
+void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
+{
+    if (!enabled_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < kDelay || (shown_ && now - lastShown_ < kInterval)) return;
+    lastShown_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
+    const std::string line = progress::Percent(f.fraction) + "  " + progress::Rate(f.linesPerSecond) +
+                             " lines/s  " + progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
+    // Back to the start of the line, the text, and the rest of the line wiped.
+    std::fprintf(terminal_, "\r%s\x1b[K", line.c_str());
+    std::fflush(terminal_);
+    shown_ = true;
+}
+
+void TerminalProgress::Clear()
+{
+    if (!shown_) return;
+    std::fputs("\r\x1b[K", terminal_);
+    std::fflush(terminal_);
+    shown_ = false;
+}

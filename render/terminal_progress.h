@@ -1,0 +1,25 @@
+#pragma once
+// A one-line progress display on a terminal: shown once a drawing has run a
+// second, rewritten a few times a second, and wiped at the end.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+class TerminalProgress {
+public:
+    // Shows nothing unless `enabled` (standard error is a terminal and the
+    // user has not asked for quiet).
+    TerminalProgress(FILE* terminal, bool enabled);
+    ~TerminalProgress() { Clear(); }
+
+    void Update(uint64_t linesDrawn, double linesTotal);
+    // Wipes the line, so that what is printed next starts clean.
+    void Clear();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    FILE* terminal_;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point start_, lastShown_;
+};

@@ -1,0 +1,327 @@
+// fractal-render's command line, signals, outputs and sizes, through the real
+// executable.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/projection.h"
+#include "engine_fixture.h"
+#include "platform/float_ops.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Runs a shell command line with the renderer's path in front.
+Outcome Shell(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+Outcome Render(const std::string& args) { return Shell(std::string(FRACTAL_RENDER) + " " + args); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string Temp(const std::string& name) { return testing::TempDir() + "render_cli_" + name; }
+
+TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
+{
+    const std::string expected = Render("--preset 0 --word ++F**F--F --iterations 2 --alpha -90 --beta -45 --path").out;
+    ASSERT_EQ(expected.substr(0, 16), "318 131\n290 151\n");
+    const char* sameDrawing[] = {
+        "--preset=0 --word=++F**F--F --iterations=2 --alpha=-90 --beta=-45 --path",
+        "-p0 --word ++F**F--F --iterations 2 --alpha=-90 --beta -45 --path --",
+        "--path --beta -45 -p 0 --alpha -90 --iterations=2 --word=++F**F--F",
+        "--preset 0 --word F --word ++F**F--F --iterations 2 --alpha -90 --beta -45 --path",  // the last wins
+        "--pres 0 --wo ++F**F--F --it 2 --al -90 --be -45 --pa",                            // unambiguous prefixes
+    };
+    for (const char* args : sameDrawing) {
+        const Outcome run = Render(args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_EQ(run.out, expected) << args;
+    }
+    // A text may start with "-", and an empty text is a text.
+    EXPECT_EQ(Render("--word -f --path 2>&1 >/dev/null").out, "Wrong L_system !!!\n");
+    EXPECT_EQ(Render("--step= --path 2>&1 >/dev/null").out, "Some incorrect data !!!\n");
+
+    const Outcome version = Render("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "fractal-render " FRACTAL_VERSION "\n");
+    const Outcome help = Render("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--preset", "--word", "--iterations", "--step", "--alpha", "--beta", "--x", "--y",
+                               "--z", "--output", "--path", "--size", "--quiet", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// Each wrong command line: one line on standard error, nothing on standard
+// output, and the status; nothing is drawn or written.
+TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
+{
+    const std::string unwritable = Temp("no_such_folder/x.png");
+    const struct {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--bogus", 2, "unknown option '--bogus'"},
+        {"--bogus=1", 2, "unknown option '--bogus'"},
+        {"-Z", 2, "unknown option '-Z'"},
+        {"--word", 2, "option --word needs a value"},
+        {"-o", 2, "option --output needs a value"},
+        {"--path stray", 2, "unexpected argument 'stray'"},
+        {"-- --word F", 2, "unexpected argument '--word'"},
+        {"--help=1", 2, "option '--help' takes no value"},
+        {"--path=yes", 2, "option '--path' takes no value"},
+        {"--preset 8", 2, "--preset takes a digit from 0 to 7"},
+        {"--preset -1", 2, "--preset takes a digit from 0 to 7"},
+        {"--preset x", 2, "--preset takes a digit from 0 to 7"},
+        {"--preset 07", 2, "--preset takes a digit from 0 to 7"},
+        {"-o picture.bmp", 2, "-o takes a file ending in .png, .svg or .obj"},
+        {"-o png", 2, "-o takes a file ending in .png, .svg or .obj"},
+        {"--size 0x10", 2, "--size takes WIDTHxHEIGHT"},
+        {"--size 640", 2, "--size takes WIDTHxHEIGHT"},
+        {"--size -5x10", 2, "--size takes WIDTHxHEIGHT"},
+        {"--size 99999999999x1", 2, "--size takes WIDTHxHEIGHT"},
+        {"--size 20000x20000", 2, "the limit is 1024 MiB"},
+        {"--word \"$(head -c 131000 /dev/zero | tr '\\0' F)\"", 2, "--word takes at most 65536 characters"},
+        {"-o " + unwritable, 1, "cannot write"},
+        {"-o /", 2, "-o takes a file ending"},
+    };
+    for (const auto& c : cases) {
+        const Outcome out = Render(c.args + " 2>/dev/null");
+        const Outcome err = Render(c.args + " 2>&1 >/dev/null");
+        EXPECT_EQ(out.status, c.status) << c.args;
+        EXPECT_EQ(out.out, "") << c.args;
+        EXPECT_EQ(err.out.rfind("fractal-render: ", 0), 0u) << c.args << ": " << err.out;
+        EXPECT_NE(err.out.find(c.says), std::string::npos) << c.args << ": " << err.out;
+        EXPECT_EQ(std::count(err.out.begin(), err.out.end(), '\n'), 1) << c.args;
+    }
+    EXPECT_FALSE(Exists(unwritable));
+}
+
+TEST(RenderOutputs, AFolderOrAnUnwritableTargetFailsBeforeDrawingAndLeavesNothing)
+{
+    const std::string folder = Temp("folder.png");
+    mkdir(folder.c_str(), 0755);
+    const Outcome run = Render("--path -o " + folder + " 2>/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");  // not even the start of the path
+
+    // A good output beside a bad one is not written either, nor left half
+    // written under another name.
+    const std::string dir = Temp("outputs");
+    Shell("rm -rf " + dir);
+    mkdir(dir.c_str(), 0755);
+    EXPECT_EQ(Render("-o " + dir + "/good.svg -o " + dir + "/missing/bad.png 2>/dev/null").status, 1);
+    EXPECT_EQ(Shell("ls -A " + dir).out, "");
+
+    // A complete run leaves exactly its outputs, readable as usual.
+    EXPECT_EQ(Render("-o " + dir + "/good.svg -o " + dir + "/good.png").status, 0);
+    EXPECT_EQ(Shell("ls -A " + dir).out, "good.png\ngood.svg\n");
+    struct stat info {};
+    stat((dir + "/good.png").c_str(), &info);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+// Sends `signal` to a renderer of 10^12 lines once it is drawing.
+Outcome Interrupt(int signal, const std::string& png)
+{
+    const std::string args = "--word FFFFFFFFFF --iterations 12 --step 1 -o " + png;
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
+}
+
+TEST(RenderSignals, InterruptStopsTheWalkAndWritesWhatWasDrawn)
+{
+    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& [signal, status] : cases) {
+        const std::string png = Temp("interrupted_" + std::to_string(signal) + ".png");
+        std::remove(png.c_str());
+        EXPECT_EQ(Interrupt(signal, png).status, status) << signal;
+        const std::string picture = ReadFile(png);
+        ASSERT_GT(picture.size(), 8u) << signal;
+        EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_NE(picture.find("IEND"), std::string::npos);
+    }
+}
+
+TEST(RenderProgress, ShownOnlyOnATerminal)
+{
+    // About 1.5 s of drawing, then Ctrl+C; the progress line comes at 1 s.
+    const std::string render = std::string(FRACTAL_RENDER) + " --word FFFFFFFFFF --iterations 12 --step 1";
+    const std::string onTerminal = "script -qefc 'timeout --preserve-status -s INT 1.6 " + render + "' /dev/null";
+    const Outcome shown = Shell(onTerminal);
+    EXPECT_EQ(shown.status, 130);
+    EXPECT_NE(shown.out.find(" lines/s "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" left"), std::string::npos);
+    EXPECT_NE(shown.out.find("\r\x1b[K"), std::string::npos);  // wiped at the end
+
+    const Outcome quiet = Shell("script -qefc 'timeout --preserve-status -s INT 1.6 " + render + " --quiet' /dev/null");
+    EXPECT_EQ(quiet.status, 130);
+    EXPECT_EQ(quiet.out.find("lines/s"), std::string::npos) << quiet.out;
+
+    const Outcome piped = Shell("timeout --preserve-status -s INT 1.6 " + render + " 2>&1");
+    EXPECT_EQ(piped.status, 130);
+    EXPECT_EQ(piped.out, "");
+}
+
+TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)
+{
+    for (int preset : {2, 5, 7}) {
+        HeadlessHost small;
+        HeadlessHost large(1300, 1100);
+        for (HeadlessHost* host : {&small, &large}) {
+            host->SetPresetFields(preset);
+            Fractal fractal(*host);
+            fractal.Clear();
+            fractal.ReadParameters();
+            fractal.Draw();
+        }
+        // The clear outlines the area's own last column and row, so those of
+        // the default area are the only pixels that differ.
+        for (int y = 0; y < kAreaHeight - 1; ++y)
+            for (int x = 0; x < kAreaWidth - 1; ++x)
+                ASSERT_EQ(small.canvas.Pixel(x, y), large.canvas.Pixel(x, y)) << preset << ": " << x << "," << y;
+        EXPECT_EQ(large.canvas.Pixel(1299, 5), clBlack);
+    }
+    const std::string png = Temp("large.png"), svg = Temp("large.svg");
+    ASSERT_EQ(Render("--size 1300x1100 -o " + png + " -o " + svg).status, 0);
+    EXPECT_EQ(ReadFile(png).substr(16, 8), std::string("\0\0\x05\x14\0\0\x04\x4c", 8));  // IHDR: 1300 x 1100
+    EXPECT_NE(ReadFile(svg).find("viewBox=\"0 0 1300 1100\""), std::string::npos);
+}
+
+// Every move of a walk, as the engine holds it.
+struct MoveRecorder : MoveSink {
+    std::vector<std::array<float, 3>> moves;
+    void MovedTo(float x, float y, float z) override { moves.push_back({x, y, z}); }
+};
+
+struct ObjCurve {
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<uint64_t> joined;  // the indices of the line elements, in order
+    size_t elements = 0;
+};
+
+ObjCurve ReadObj(const std::string& path)
+{
+    ObjCurve curve;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("v ", 0) == 0) {
+            std::array<float, 3> v{};
+            const char* at = line.data() + 2;
+            const char* end = line.data() + line.size();
+            for (float& c : v) {
+                const auto result = std::from_chars(at, end, c);
+                at = result.ptr + 1;
+            }
+            curve.vertices.push_back(v);
+        } else if (line.rfind("l ", 0) == 0) {
+            ++curve.elements;
+            std::istringstream indices(line.substr(2));
+            for (uint64_t i; indices >> i;) curve.joined.push_back(i);
+        }
+    }
+    return curve;
+}
+
+TEST(RenderObj, VerticesAreTheTurtlesPositionsAndProjectToThePath)
+{
+    for (int preset : {2, 4, 6}) {
+        const std::string obj = Temp("curve.obj");
+        const Outcome path = Render("--preset " + std::to_string(preset) + " --path -o " + obj);
+        ASSERT_EQ(path.status, 0);
+        const ObjCurve curve = ReadObj(obj);
+
+        EngineFixture f;
+        MoveRecorder recorder;
+        f.host.SetPresetFields(preset);
+        f.fractal.SetMoveSink(&recorder);
+        f.fractal.Clear();
+        f.fractal.ReadParameters();
+        const std::array<float, 3> start{f.fractal.x, f.fractal.y, f.fractal.z};
+        f.fractal.Draw();
+
+        ASSERT_EQ(curve.vertices.size(), recorder.moves.size() + 1) << preset;
+        EXPECT_EQ(curve.vertices.front(), start);
+        EXPECT_TRUE(std::equal(recorder.moves.begin(), recorder.moves.end(), curve.vertices.begin() + 1)) << preset;
+        EXPECT_EQ(curve.vertices.back(), (std::array<float, 3>{f.fractal.x, f.fractal.y, f.fractal.z}));
+
+        // One polyline: each element starts where the one before ended, and
+        // every vertex is used, in order.
+        std::vector<uint64_t> distinct;
+        for (uint64_t i : curve.joined)
+            if (distinct.empty() || distinct.back() != i) distinct.push_back(i);
+        ASSERT_EQ(distinct.size(), f.host.ends.size() + 1) << preset;
+        for (size_t i = 0; i < distinct.size(); ++i) ASSERT_EQ(distinct[i], i + 1);
+
+        std::string projected;
+        for (const auto& v : curve.vertices) {
+            float sx, sy;
+            projection::Project(projection::View(), v[0], v[1], v[2], sx, sy);
+            projected += std::to_string(fp::TruncToPixel(sx)) + " " + std::to_string(fp::TruncToPixel(sy)) + "\n";
+        }
+        EXPECT_EQ(projected, path.out) << preset;
+        EXPECT_EQ(ReadFile(obj).rfind("# fractal-render ", 0), 0u);
+    }
+}
+
+TEST(RenderObj, EveryMoveIsAVertexAndTheCommentKeepsTheFieldsOnOneLine)
+{
+    const std::string obj = Temp("far.obj");
+    // The whole curve lies far off the drawing area.
+    ASSERT_EQ(Render("--word F+F --iterations 3 --x 5000 --y -9000 --z 0 -o " + obj).status, 0);
+    const std::string text = ReadFile(obj);
+    EXPECT_EQ(ReadObj(obj).vertices.size(), 9u);
+    EXPECT_NE(text.find("word \"F+F\" iterations \"3\""), std::string::npos);
+
+    ASSERT_EQ(Render("--word \"$(printf 'F\\nv 1 2 3')\" -o " + obj + " 2>/dev/null").status, 1);
+    EXPECT_EQ(ReadObj(obj).vertices.size(), 1u);  // the start only: the word was refused
+    EXPECT_NE(ReadFile(obj).find("\"F\\x0Av 1 2 3\""), std::string::npos);
+}
+
+}  // namespace

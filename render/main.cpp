@@ -85,31 +85,6 @@ public:
     }
 };
 
-// The field texts a drawing was made from, for the OBJ comment; anything a
-// viewer might stumble over is escaped.
-std::string FieldsComment(const HeadlessHost& host)
-{
-    static const std::pair<const char*, Field> kNames[] = {
-        {"word", Field::Edit1}, {"iterations", Field::Edit2}, {"step", Field::Edit3}, {"alpha", Field::Edit4},
-        {"beta", Field::Edit8}, {"x", Field::Edit5},          {"y", Field::Edit6},    {"z", Field::Edit7},
-    };
-    std::string comment = "fractal-render " FRACTAL_VERSION ":";
-    for (const auto& [name, field] : kNames) {
-        comment += std::string(" ") + name + " \"";
-        for (unsigned char c : host.fields[static_cast<int>(field)]) {
-            if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-                comment += escaped;
-            } else {
-                comment += static_cast<char>(c);
-            }
-        }
-        comment += '"';
-    }
-    return comment;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,7 +151,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<ObjCurveWriter>> objs;
     for (size_t k = firstObj; k < files.size(); ++k) {
         objs.push_back(std::make_unique<ObjCurveWriter>(files[k]->Stream()));
-        objs.back()->Start(FieldsComment(host), fractal.x, fractal.y, fractal.z);
+        objs.back()->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y, fractal.z);
         moves.Add(objs.back().get());
     }
     if (!moves.Empty()) fractal.SetMoveSink(&moves);

@@ -1,6 +1,7 @@
 #include "render/path_writers.h"
 
 #include <charconv>
+#include <utility>
 
 void BufferedOut::Put(const char* text, size_t n)
 {
@@ -113,4 +114,27 @@ bool ObjCurveWriter::Finish()
 {
     if (vertices_ > joined_) Join();
     return out_.Flush();
+}
+
+std::string FieldTextsComment(const std::string& program, const std::array<std::string, kFieldCount>& fields)
+{
+    static const std::pair<const char*, Field> kNames[] = {
+        {"word", Field::Edit1}, {"iterations", Field::Edit2}, {"step", Field::Edit3}, {"alpha", Field::Edit4},
+        {"beta", Field::Edit8}, {"x", Field::Edit5},          {"y", Field::Edit6},    {"z", Field::Edit7},
+    };
+    std::string comment = program + ":";
+    for (const auto& [name, field] : kNames) {
+        comment += std::string(" ") + name + " \"";
+        for (unsigned char c : fields[static_cast<size_t>(field)]) {
+            if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+                comment += escaped;
+            } else {
+                comment += static_cast<char>(c);
+            }
+        }
+        comment += '"';
+    }
+    return comment;
 }

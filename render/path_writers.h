@@ -1,6 +1,7 @@
 #pragma once
 // Streams the path of a drawing: the pixels as "x y" lines or as an SVG
 // polyline, the turtle's positions as a Wavefront OBJ polyline.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,7 +12,10 @@
 class BufferedOut {
 public:
     explicit BufferedOut(FILE* file) : file_(file) {}
-    ~BufferedOut() { Flush(); }
+    ~BufferedOut()
+    {
+        if (!buffer_.empty()) Flush();
+    }
     void Put(const char* text, size_t n);
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void PutInt(int32_t value);
@@ -25,6 +29,10 @@ private:
     FILE* file_;
     std::string buffer_;
 };
+
+// One line naming the program and the field texts a curve was drawn from,
+// with control characters, quotes and backslashes escaped.
+std::string FieldTextsComment(const std::string& program, const std::array<std::string, kFieldCount>& fields);
 
 class TextPathWriter : public PathSink {
 public:

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 
@@ -372,7 +374,7 @@ TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
               std::make_tuple(engine.x, engine.y, engine.z, engine.heading, engine.pitch));
 
     const QString path = QString::fromStdString(testing::TempDir()) + "ui_test_save.png";
-    ASSERT_TRUE(Form1->SavePicture(path));
+    ASSERT_TRUE(Form1->SaveDrawing(path));
     QImage saved(path);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
 }
@@ -389,6 +391,77 @@ TEST_F(Windows, CtrlCCopiesThePictureUnlessAFieldHasSelectedText)
     Form1->Edit1->selectAll();
     QTest::keyClick(Form1->Edit1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "F++**F");
+}
+
+std::string FileText(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+std::string RendererOutput(const std::string& args, const std::string& file)
+{
+    const std::string command = std::string(FRACTAL_RENDER) + " " + args + " -o " + file;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return FileText(QString::fromStdString(file));
+}
+
+// The OBJ without its comment line, which names the program.
+std::string Vertices(const std::string& obj) { return obj.substr(obj.find('\n') + 1); }
+
+TEST_F(Windows, SavesTheDrawingOnScreenAsSvgAndObjEvenAfterItsFieldsChanged)
+{
+    const std::string dir = testing::TempDir();
+    ClickArrow(UpDown::Down);  // preset 7, drawn again
+    Form1->Edit1->setText("FFF");  // edited since: not what the area shows
+    Form1->Edit2->setText("3");
+    const QString svg = QString::fromStdString(dir + "ui_test_drawing.svg");
+    const QString obj = QString::fromStdString(dir + "ui_test_drawing.obj");
+    ASSERT_TRUE(Form1->SaveDrawing(svg));
+    ASSERT_TRUE(Form1->SaveDrawing(obj));
+    EXPECT_EQ(FileText(svg), RendererOutput("--preset 7", dir + "ui_test_reference.svg"));
+    EXPECT_EQ(Vertices(FileText(obj)), Vertices(RendererOutput("--preset 7", dir + "ui_test_reference.obj")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, ASavedPathEndsWhereTheDrawingWasStopped)
+{
+    SetEndless();
+    DrawAndThen([] { QTest::keyClick(Form1, Qt::Key_Escape); });
+    const uint64_t drawn = Form1->LinesDrawn();
+    ASSERT_GT(drawn, 0u);
+    EXPECT_EQ(Form1->Drawn().stoppedAt, drawn);
+    const QString svg = QString::fromStdString(testing::TempDir() + "ui_test_stopped.svg");
+    ASSERT_TRUE(Form1->SaveDrawing(svg));
+    const std::string text = FileText(svg);
+    const size_t points = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
+    EXPECT_EQ(points, drawn + 1);
+    // The last point is where the pen stands.
+    const Point pen = Form1->DrawingArea().PenPos();
+    EXPECT_NE(text.find(" " + std::to_string(pen.x) + "," + std::to_string(pen.y) + "\"/>"), std::string::npos);
+}
+
+TEST_F(Windows, SavingAddsTheTypesEndingAndSaysWhyItFailed)
+{
+    const QStringList& filters = TForm1::SaveFilters();
+    ASSERT_EQ(filters.size(), 3);
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"/tmp/curve", filters[0], "/tmp/curve.png"},
+        {"/tmp/curve", filters[1], "/tmp/curve.svg"},
+        {"/tmp/curve", filters[2], "/tmp/curve.obj"},
+        {"/tmp/curve.png", filters[2], "/tmp/curve.png"},
+        {"/tmp/my.curves/curve", filters[0], "/tmp/my.curves/curve.png"},
+    };
+    for (const auto& [typed, filter, path] : cases) EXPECT_EQ(TForm1::WithSuffix(typed, filter), path);
+
+    EXPECT_FALSE(Form1->SaveDrawing("/nonexistent/curve.png"));
+    EXPECT_FALSE(Form1->SaveDrawing("/nonexistent/curve.obj"));
+    const std::vector<Box> expected = {
+        {BoxKind::Error, "Cannot write /nonexistent/curve.png: No such file or directory"},
+        {BoxKind::Error, "Cannot write /nonexistent/curve.obj: No such file or directory"},
+    };
+    EXPECT_EQ(boxes, expected);
 }
 
 TEST(Progress, CountText)

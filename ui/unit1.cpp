@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -12,8 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <cctype>
 
 #include "platform/errors.h"
+#include "platform/png_writer.h"
+#include "render/output_file.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
 #include "ui/image_view.h"
@@ -243,6 +247,13 @@ void TForm1::Run(std::function<void()> action)
 
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
+    const bool carryOn = Pump(linesDrawn, linesTotal);
+    if (!carryOn) drawn_.stoppedAt = linesDrawn;
+    return carryOn;
+}
+
+bool TForm1::Pump(uint64_t linesDrawn, double linesTotal)
+{
     if (!walking_) return true;
     linesDrawn_ = linesDrawn;
     const Clock::time_point now = Clock::now();
@@ -258,14 +269,70 @@ bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 
 // ---- Keeping the picture ----------------------------------------------------
 
-bool TForm1::SavePicture(const QString& path) const { return Image1->Picture().save(path, "PNG"); }
+const QStringList& TForm1::SaveFilters()
+{
+    static const QStringList filters = {QString::fromUtf8("Obrázok PNG (*.png)"), QString::fromUtf8("Cesta SVG (*.svg)"),
+                                        QString::fromUtf8("Krivka 3-D OBJ (*.obj)")};
+    return filters;
+}
 
+QString TForm1::WithSuffix(const QString& typed, const QString& nameFilter)
+{
+    if (typed.isEmpty() || !QFileInfo(typed).suffix().isEmpty()) return typed;
+    const int star = nameFilter.indexOf("(*.");
+    const QString suffix = star < 0 ? QString("png") : nameFilter.mid(star + 3).chopped(1);
+    return typed + "." + suffix;
+}
+
+// Runs as an action of its own, so that a drawing in progress stops first
+// and the export's walk shows progress and can be stopped like any other.
 void TForm1::SaveAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("Uložiť obrázok"), "fractal.png",
-                                                      "PNG (*.png)");
-    if (path.isEmpty()) return;
-    if (!SavePicture(path)) ShowBox(BoxKind::Error, "Cannot write " + path);
+    Run([this] { ChooseAndSave(); });
+}
+
+void TForm1::ChooseAndSave()
+{
+    QFileDialog dialog(this, QString::fromUtf8("Uložiť kresbu"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(SaveFilters());
+    dialog.setDefaultSuffix("png");
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(WithSuffix("x", filter).mid(2)); });
+    dialog.selectFile("fractal.png");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    SaveDrawing(WithSuffix(dialog.selectedFiles().first(), dialog.selectedNameFilter()));
+}
+
+bool TForm1::SaveDrawing(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    std::string error;
+    bool saved = false;
+    if (suffix == "svg" || suffix == "obj") {
+        saved = ExportPath(path, suffix == "obj" ? PathFormat::Obj : PathFormat::Svg, error);
+        if (!saved && error.empty()) return false;  // stopped by the user
+    } else {
+        OutputFile file;
+        saved = file.Open(path.toStdString(), error) && WritePng(Image1->Area(), file.Stream()) && file.Commit(error);
+        if (!saved && error.empty()) error = "cannot write " + path.toStdString();
+    }
+    if (!saved) {
+        error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+        ShowBox(BoxKind::Error, QString::fromStdString(error));
+    }
+    return saved;
+}
+
+bool TForm1::ExportPath(const QString& path, PathFormat format, std::string& error)
+{
+    drawStart_ = lastPump_ = Clock::now();
+    stopRequested_ = false;
+    const ExportOutcome outcome =
+        ExportDrawing("fractal " FRACTAL_VERSION, drawn_, format, path.toStdString(),
+                      [this](uint64_t drawn, double total) { return Pump(drawn, total); }, error);
+    Progress->hide();
+    return outcome == ExportOutcome::Written;
 }
 
 void TForm1::CopyPicture() { QGuiApplication::clipboard()->setImage(Image1->Picture()); }
@@ -299,7 +366,15 @@ QLineEdit* TForm1::EditFor(Field field) const
     return Edit1;
 }
 
-std::string TForm1::FieldText(Field field) { return EditFor(field)->text().toStdString(); }
+// The engine reads the word first in every intake: a new drawing begins, and
+// what it reads is kept as the record of the drawing the area shows.
+std::string TForm1::FieldText(Field field)
+{
+    std::string text = EditFor(field)->text().toStdString();
+    if (field == Field::Edit1) drawn_.stoppedAt = 0;
+    drawn_.fields[static_cast<size_t>(field)] = text;
+    return text;
+}
 
 void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)->setText(QString::fromStdString(text)); }
 

@@ -7,6 +7,7 @@
 
 #include "engine/fractal.h"
 #include "engine/fractal_host.h"
+#include "render/drawing_export.h"
 
 class QFrame;
 class QGroupBox;
@@ -46,7 +47,17 @@ public:
     bool Drawing() const { return walking_; }
     // Lines drawn so far by the running (or last) drawing, as last reported.
     uint64_t LinesDrawn() const { return linesDrawn_; }
-    bool SavePicture(const QString& path) const;
+    // Saves what the drawing area shows, by the file's ending: a PNG picture,
+    // or the drawing's path as SVG or its curve as OBJ (walked again, with
+    // progress and stop). A failure is said in a box; false then, or when
+    // the user stopped it.
+    bool SaveDrawing(const QString& path);
+    // The file name as typed in the save dialog, with the chosen type's
+    // ending added when it has none.
+    static QString WithSuffix(const QString& typed, const QString& nameFilter);
+    static const QStringList& SaveFilters();
+    // The field texts and the stop of the drawing the area shows.
+    const DrawingRecord& Drawn() const { return drawn_; }
 
     // FractalHost
     std::string FieldText(Field field) override;
@@ -89,6 +100,11 @@ private:
     // showing the faults that escape them.
     void Run(std::function<void()> action);
     void SaveAs();
+    void ChooseAndSave();
+    bool ExportPath(const QString& path, PathFormat format, std::string& error);
+    // Lets the window repaint and answer during a walk; false once the user
+    // has asked to stop.
+    bool Pump(uint64_t linesDrawn, double linesTotal);
     void CopyPicture();
 
     using Clock = std::chrono::steady_clock;
@@ -98,6 +114,7 @@ private:
     std::function<void()> pending_;
     uint64_t linesDrawn_ = 0;
     Clock::time_point drawStart_, lastPump_;
+    DrawingRecord drawn_;
 };
 
 extern TForm1* Form1;

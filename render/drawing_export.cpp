@@ -1,0 +1,69 @@
+#include "render/drawing_export.h"
+
+#include "engine/fractal.h"
+#include "platform/errors.h"
+#include "render/headless_host.h"
+#include "render/output_file.h"
+#include "render/path_writers.h"
+
+namespace {
+
+class ExportHost : public HeadlessHost {
+public:
+    ExportHost(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn)
+        : drawing_(drawing), carryOn_(carryOn)
+    {
+        fields = drawing.fields;
+    }
+    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
+    {
+        // Where the drawing on screen was stopped, the path ends too.
+        if (drawing_.stoppedAt != 0 && linesDrawn >= drawing_.stoppedAt) return false;
+        if (!carryOn_(linesDrawn, linesTotal)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    }
+    bool cancelled = false;
+
+private:
+    const DrawingRecord& drawing_;
+    const std::function<bool(uint64_t, double)>& carryOn_;
+};
+
+}  // namespace
+
+ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
+                            const std::string& path,
+                            const std::function<bool(uint64_t, double)>& carryOn, std::string& error)
+{
+    OutputFile file;
+    if (!file.Open(path, error)) return ExportOutcome::Failed;
+    ExportHost host(drawing, carryOn);
+    Fractal fractal(host);
+    fractal.Clear();
+    fractal.ReadParameters();
+
+    SvgPathWriter svg(file.Stream(), host.canvas.Width(), host.canvas.Height());
+    ObjCurveWriter obj(file.Stream());
+    if (format == PathFormat::Svg) {
+        svg.Start(host.canvas.PenPos());
+        host.canvas.SetPathSink(&svg);
+    } else {
+        obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);
+        fractal.SetMoveSink(&obj);
+    }
+    try {
+        fractal.Draw();
+    } catch (const Exception&) {
+        // The drawing on screen ended at the same fault: so does its path.
+    }
+    if (host.cancelled) return ExportOutcome::Stopped;
+    const bool finished = format == PathFormat::Svg ? svg.Finish() : obj.Finish();
+    if (!finished) {
+        error = "cannot write " + path;
+        return ExportOutcome::Failed;
+    }
+    return file.Commit(error) ? ExportOutcome::Written : ExportOutcome::Failed;
+}

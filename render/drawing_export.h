@@ -1,0 +1,27 @@
+#pragma once
+// Writes a drawing again as a path: the engine walks once more on a fresh
+// area, from the field texts the drawing was made from, and tells an SVG or
+// OBJ writer every line or move. Used by the window, whose raster holds only
+// pixels.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/fractal_host.h"
+
+enum class PathFormat { Svg, Obj };
+
+struct DrawingRecord {
+    std::array<std::string, kFieldCount> fields;
+    // The drawing was stopped after this many lines; 0 when it ran to its end.
+    uint64_t stoppedAt = 0;
+};
+
+enum class ExportOutcome { Written, Stopped, Failed };
+
+// `program` names the writer in the OBJ comment. `carryOn` is asked between lines, as a host is; answering false stops the
+// export and nothing is written. On failure `error` says why.
+ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
+                            const std::string& path,
+                            const std::function<bool(uint64_t, double)>& carryOn, std::string& error);

@@ -1,6 +1,11 @@
 // fractal: the desktop program.
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/convert.h"
 #include "platform/errors.h"
@@ -9,9 +14,57 @@
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
+namespace {
+
+const char* const kUsage =
+    "Usage: fractal [--help] [--version]\n"
+    "Draws three-dimensional L-system curves in a fixed axonometric view.\n"
+    "\n"
+    "Type a word over F (move and draw), + and - (turn by alpha, right and\n"
+    "left), / and * (turn by beta, up and down), the iterations, the step, the\n"
+    "two angles and the start point, and press Kresli. The arrows next to the\n"
+    "word step through eight built-in curves.\n"
+    "\n"
+    "Keys:\n"
+    "  Enter, Space  press the focused button\n"
+    "  Esc           stop a long drawing, keeping what it drew\n"
+    "  Ctrl+S        save the drawing: PNG picture, SVG path or OBJ 3-D curve\n"
+    "  Ctrl+C        copy the picture (or the selected text)\n"
+    "\n"
+    "Other arguments are ignored. fractal-render draws the same curves\n"
+    "without windows.\n";
+
+// Answers --help and --version before any window or display is needed.
+bool AnsweredCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::puts("fractal " FRACTAL_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Qt's own texts (dialog buttons, the file dialog) in the user's language.
+void LoadQtTranslations(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (AnsweredCommandLine(argc, argv)) return 0;
     QApplication application(argc, argv);
+    LoadQtTranslations(application);
     QApplication::setWindowIcon(AppIcon());
     QApplication::setDesktopFileName("fractal");
     DecimalSeparator = LocaleDecimalSeparator();

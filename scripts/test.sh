@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test three times: as released, under AddressSanitizer
-# with UndefinedBehaviorSanitizer, and under ThreadSanitizer.
+# Builds and runs every test three times: as released (and then builds and
+# checks the Debian package), under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,6 +11,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+scripts/package.sh build
 
 run_sanitized() {  # folder, sanitizers
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DFRACTAL_SANITIZE="$2" -DFRACTAL_BUILD_BENCH=OFF >/dev/null

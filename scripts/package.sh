@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a release build folder (default build/) and
+# checks it: its contents, its metadata, its manual pages and lintian.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+rm -f "$build"/fractal_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/fractal_*.deb)
+
+contents=$(dpkg-deb -c "$deb")
+for f in usr/bin/fractal usr/bin/fractal-render usr/share/applications/fractal.desktop \
+         usr/share/icons/hicolor/scalable/apps/fractal.svg \
+         usr/share/metainfo/io.github.fractal_lsystem.Fractal.metainfo.xml \
+         usr/share/man/man1/fractal.1.gz usr/share/man/man1/fractal-render.1.gz \
+         usr/share/doc/fractal/copyright; do
+  grep -q " \./$f\$" <<<"$contents" || { echo "package.sh: the package lacks /$f" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package.sh: no library dependencies" >&2; exit 1; }
+
+# The manual page names every option that --help lists.
+for option in $("$build"/fractal-render --help | grep -o -- '--[a-z]*' | sort -u); do
+  gzip -dc "$build"/packaging/fractal-render.1.gz | grep -q -- "\\\\-\\\\-${option#--}" ||
+    { echo "package.sh: fractal-render.1 lacks $option" >&2; exit 1; }
+done
+
+appstreamcli validate --no-net packaging/io.github.fractal_lsystem.Fractal.metainfo.xml >/dev/null
+lintian --fail-on error "$deb" 2> >(grep -v 'root privileges' >&2)
+echo "package.sh: $deb checked"

@@ -34,7 +34,7 @@ private:
 // with control characters, quotes and backslashes escaped.
 std::string FieldTextsComment(const std::string& program, const std::array<std::string, kFieldCount>& fields);
 
-class TextPathWriter : public PathSink {
+class TextPathWriter final : public PathSink {
 public:
     explicit TextPathWriter(FILE* file) : out_(file) {}
     void Start(Point pen) { LineTo(pen); }
@@ -45,7 +45,7 @@ private:
     BufferedOut out_;
 };
 
-class SvgPathWriter : public PathSink {
+class SvgPathWriter final : public PathSink {
 public:
     SvgPathWriter(FILE* file, int width, int height) : out_(file), width_(width), height_(height) {}
     void Start(Point pen);
@@ -60,7 +60,7 @@ private:
 // The turtle's start and its position after every move as vertices, joined by
 // line elements of up to kObjChunk vertices, each starting where the one
 // before ended. Nothing is held back but the count, however long the curve.
-class ObjCurveWriter : public MoveSink {
+class ObjCurveWriter final : public MoveSink {
 public:
     static constexpr uint64_t kObjChunk = 1024;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: as released (and then builds and
 # checks the Debian package), under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and under ThreadSanitizer.
+# UndefinedBehaviorSanitizer (followed by a short run of every fuzz target),
+# and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -19,4 +20,5 @@ run_sanitized() {  # folder, sanitizers
   (cd "$1" && ctest --output-on-failure -j"$jobs")
 }
 run_sanitized build-asan address,undefined
+scripts/fuzz.sh 20  # a short fuzzing run of each target, under the same sanitizers
 TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_sanitized build-tsan thread

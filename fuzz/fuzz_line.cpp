@@ -1,0 +1,65 @@
+// The clipped line against the plain rule: a line between any two 32-bit
+// points not more than 2^18 apart, on a small area of any size, lights
+// exactly the area's pixels of the rule run step by step on an unbounded
+// plane.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr int64_t kMaxExtent = int64_t{1} << 18;
+
+template <class T>
+T Take(const uint8_t*& data, size_t& size)
+{
+    T value{};
+    const size_t n = size < sizeof value ? size : sizeof value;
+    std::memcpy(&value, data, n);
+    data += n;
+    size -= n;
+    return value;
+}
+
+int64_t Fold(int32_t delta) { return delta % kMaxExtent; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int width = 1 + Take<uint8_t>(data, size) % 64;
+    const int height = 1 + Take<uint8_t>(data, size) % 64;
+    const auto x0 = Take<int32_t>(data, size), y0 = Take<int32_t>(data, size);
+    const int64_t dx = Fold(Take<int32_t>(data, size)), dy = Fold(Take<int32_t>(data, size));
+    const int64_t x1 = x0 + dx, y1 = y0 + dy;
+    if (x1 < INT32_MIN || x1 > INT32_MAX || y1 < INT32_MIN || y1 > INT32_MAX) return 0;
+
+    Canvas canvas(width, height);
+    canvas.MoveTo({x0, y0});
+    canvas.LineTo({static_cast<int32_t>(x1), static_cast<int32_t>(y1)});
+    if (!(canvas.PenPos() == Point{static_cast<int32_t>(x1), static_cast<int32_t>(y1)})) std::abort();
+
+    // The rule, one pixel at a time.
+    std::vector<Color> expected(static_cast<size_t>(width) * height, clWhite);
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const int64_t M = xMajor ? adx : ady, m = xMajor ? ady : adx;
+    const int64_t minorDelta = xMajor ? dy : dx;
+    const int bias = minorDelta < 0 ? 1 : 0;
+    int64_t x = x0, y = y0, err = 2 * m - M;
+    for (int64_t k = 0; k < M; ++k) {
+        if (x >= 0 && y >= 0 && x < width && y < height) expected[static_cast<size_t>(y * width + x)] = clBlack;
+        if (err + bias > 0) {
+            (xMajor ? y : x) += minorDelta < 0 ? -1 : 1;
+            err += 2 * m - 2 * M;
+        } else {
+            err += 2 * m;
+        }
+        (xMajor ? x : y) += (xMajor ? dx : dy) > 0 ? 1 : -1;
+    }
+    if (expected != canvas.Raster()) std::abort();
+    return 0;
+}

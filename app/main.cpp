@@ -1,9 +1,7 @@
 // fractal: the desktop program.
 #include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +9,7 @@
 #include "platform/errors.h"
 #include "ui/app_icon.h"
 #include "ui/dialogs.h"
+#include "ui/translations.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -50,21 +49,13 @@ bool AnsweredCommandLine(int argc, char** argv)
     return false;
 }
 
-// Qt's own texts (dialog buttons, the file dialog) in the user's language.
-void LoadQtTranslations(QApplication& application)
-{
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (AnsweredCommandLine(argc, argv)) return 0;
     QApplication application(argc, argv);
-    LoadQtTranslations(application);
+    LoadQtTranslations(application, QLocale::system());
     QApplication::setWindowIcon(AppIcon());
     QApplication::setDesktopFileName("fractal");
     DecimalSeparator = LocaleDecimalSeparator();

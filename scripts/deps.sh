@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config zlib1g-dev libgtest-dev qt6-base-dev libgl-dev
-          fontconfig fonts-dejavu-core qt6-translations-l10n
+          fontconfig fonts-dejavu-core fonts-liberation qt6-translations-l10n
           dpkg-dev lintian appstream clang libclang-rt-dev)
 
 missing=()

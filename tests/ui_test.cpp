@@ -1,108 +1,7 @@
 // The windows on Qt's offscreen platform, driven as a user drives them.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QFile>
-#include <QFrame>
-#include <QGroupBox>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
-#include <cstdlib>
-#include <functional>
-#include <tuple>
-
-#include "engine/fractal.h"
-#include "render/headless_host.h"
-#include "ui/dialogs.h"
-#include "ui/drawing_progress.h"
-#include "ui/image_view.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/up_down.h"
+#include "ui_fixture.h"
 
 namespace {
-
-struct Box {
-    BoxKind kind;
-    QString text;
-    bool operator==(const Box& o) const { return kind == o.kind && text == o.text; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b)
-{
-    return os << (b.kind == BoxKind::Message ? "message " : "error ") << b.text.toStdString();
-}
-
-// What the draw button would draw for these eight field texts, on a fresh
-// area: the reference for the window's raster.
-std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields)
-{
-    HeadlessHost host;
-    host.fields = fields;
-    Fractal engine(host);
-    engine.Clear();
-    engine.ReadParameters();
-    engine.Draw();
-    return host.canvas.Raster();
-}
-
-std::vector<Color> PresetReference(int index)
-{
-    HeadlessHost host;
-    host.SetPresetFields(index);
-    return Reference(host.fields);
-}
-
-std::vector<Color> ClearedArea()
-{
-    Canvas c(636, 503);
-    c.SetBrushColor(clInfoBk);
-    c.Rectangle(-10, -10, 636, 503);
-    return c.Raster();
-}
-
-class Windows : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetBoxPresenter([this](BoxKind kind, const QString& text) { boxes.push_back({kind, text}); });
-        Form1 = new TForm1();
-        Form2 = new TForm2(Form1);
-        Form1->show();
-    }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        SetBoxPresenter(nullptr);
-    }
-
-    std::vector<Color> Raster() { return Form1->DrawingArea().Raster(); }
-    std::array<std::string, kFieldCount> Fields()
-    {
-        std::array<std::string, kFieldCount> out;
-        for (int i = 0; i < kFieldCount; ++i) out[i] = Form1->FieldText(static_cast<Field>(i));
-        return out;
-    }
-    void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setMaxLength(32767);  // beyond what can be typed, for the faults
-        edit->setText(text);
-    }
-    void ClickArrow(UpDown::Button button) { QTest::mouseClick(Form1->select->Arrow(button), Qt::LeftButton); }
-
-    std::vector<Box> boxes;
-};
 
 TEST_F(Windows, StartShowsPresetSevenDrawnAndTheSelectorAtZero)
 {
@@ -287,21 +186,6 @@ TEST(Dialogs, TitlesAndErrorTexts)
 
 // ---- Long drawings ----------------------------------------------------------
 
-// Sixty F at nine iterations: about 10^16 lines, never finished.
-void SetEndless()
-{
-    Form1->Edit1->setText(QString(60, 'F'));
-    Form1->Edit2->setText("9");
-}
-
-// Runs `during` once the drawing has been going for a while, then presses
-// the draw button; returns when the drawing has ended.
-void DrawAndThen(std::function<void()> during, int afterMs = 300)
-{
-    QTimer::singleShot(afterMs, during);
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-}
-
 TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)
 {
     SetEndless();
@@ -314,7 +198,7 @@ TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)
     });
     EXPECT_FALSE(Form1->Drawing());
     EXPECT_TRUE(progressShown);
-    EXPECT_TRUE(counts.contains("/ 1.01e+16")) << counts.toStdString();
+    EXPECT_TRUE(counts.contains("z 1.01e+16")) << counts.toStdString();
     EXPECT_FALSE(Form1->Progress->isVisible());
     // The turtle stands where the last line ended.
     fractal->Project(fractal->x, fractal->y, fractal->z);
@@ -464,18 +348,4 @@ TEST_F(Windows, SavingAddsTheTypesEndingAndSaysWhyItFailed)
     EXPECT_EQ(boxes, expected);
 }
 
-TEST(Progress, CountText)
-{
-    EXPECT_EQ(DrawingProgress::CountText(4096, 19683), "4096\n/ 19683\n20.81 %");
-    EXPECT_EQ(DrawingProgress::CountText(123456789, 1.0156e16), "123456789\n/ 1.02e+16\n0.00 %");
-}
-
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

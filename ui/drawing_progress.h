@@ -1,7 +1,8 @@
 #pragma once
-// Shown under the draw button while a long drawing runs: how far it has come
-// and a way to stop it.
+// Shown under the draw button while a long drawing runs: how far it has come,
+// how fast it goes, how long it still needs, and a way to stop it.
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 
 class QLabel;
@@ -13,18 +14,28 @@ class DrawingProgress : public QWidget {
 public:
     explicit DrawingProgress(QWidget* parent);
 
-    void Show(uint64_t linesDrawn, double linesTotal);
+    // Rewrites the figures a few times a second at most, so that they can
+    // be read rather than flicker.
+    void Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
     QPushButton* StopButton() const { return stop_; }
     QLabel* Counts() const { return counts_; }
+    QProgressBar* Bar() const { return bar_; }
 
-    // Lines drawn, "/ " the total, and the percentage, a line each.
-    static QString CountText(uint64_t linesDrawn, double linesTotal);
+    // Lines drawn, "z" the total, the lines a second and the time left
+    // (from the rate so far), a line each; counts in groups of three.
+    static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
+    static QString PercentText(uint64_t linesDrawn, double linesTotal);
 
 signals:
     void stopClicked();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QProgressBar* bar_;
     QLabel* counts_;
     QPushButton* stop_;
+    std::chrono::steady_clock::time_point shownAt_;
+    bool shown_ = false;
 };

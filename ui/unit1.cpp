@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -20,6 +21,7 @@
 #include "render/output_file.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
+#include "ui/form_look.h"
 #include "ui/image_view.h"
 #include "ui/up_down.h"
 
@@ -27,8 +29,6 @@ TForm1* Form1 = nullptr;
 Fractal* fractal = nullptr;
 
 namespace {
-
-const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
 
 // A drawing still running after this long shows its progress.
 constexpr std::chrono::milliseconds kProgressDelay(250);
@@ -46,14 +46,6 @@ void ClearUpperVectorState()
 #endif
 }
 
-QFont FormFont(int pixelHeight)
-{
-    QFont font("Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
 QFrame* LoweredPanel(QWidget* parent, QRect geometry)
 {
     auto* panel = new QFrame(parent);
@@ -68,9 +60,7 @@ QLineEdit* InfoEdit(QWidget* parent, QRect geometry, int maxLength)
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(geometry);
     edit->setMaxLength(maxLength);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, kInfoBackground);
-    edit->setPalette(palette);
+    UseInfoColours(edit);
     return edit;
 }
 
@@ -140,7 +130,10 @@ void TForm1::BuildControls()
     Edit7 = InfoEdit(Panel2, {42, 320, 30, 21}, 4);
     Button1 = new QPushButton(QString::fromUtf8("Kresli "), Panel2);
     Button1->setGeometry(24, 376, 75, 25);
-    for (QLineEdit* edit : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->setTextMargins(0, 0, 0, 0);
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) {
+        edit->setTextMargins(0, 0, 0, 0);
+        edit->setFont(NumberFont());
+    }
     const char* texts[] = {"5", "30", "90", "0", "450", "450", "45"};
     QLineEdit* edits[] = {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
     for (int i = 0; i < 7; ++i) edits[i]->setText(texts[i]);
@@ -165,6 +158,7 @@ void TForm1::BuildControls()
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);
+    Button1->installEventFilter(this);
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -259,7 +253,8 @@ bool TForm1::Pump(uint64_t linesDrawn, double linesTotal)
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ >= kPumpInterval) {
         lastPump_ = now;
-        if (now - drawStart_ >= kProgressDelay) Progress->Show(linesDrawn, linesTotal);
+        if (now - drawStart_ >= kProgressDelay)
+            Progress->Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - drawStart_).count());
         Image1->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ClearUpperVectorState();
@@ -335,16 +330,34 @@ bool TForm1::ExportPath(const QString& path, PathFormat format, std::string& err
     return outcome == ExportOutcome::Written;
 }
 
-void TForm1::CopyPicture() { QGuiApplication::clipboard()->setImage(Image1->Picture()); }
+// Selected text claims Ctrl+C before the picture does: the legend's, when it
+// has the focus (a field's keeps the key for itself, above).
+void TForm1::CopyPicture()
+{
+    if (auto* text = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+        text != nullptr && text->textCursor().hasSelection()) {
+        text->copy();
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(Image1->Picture());
+}
 
 // A field claims Ctrl+C for itself; it keeps it only while it has selected
-// text to copy, so that otherwise the shortcut copies the picture.
+// text to copy, so that otherwise the shortcut copies the picture. Return
+// and Enter press the focused draw button, as Space does.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         if (edit != nullptr && key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == Button1) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            Button1->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -380,4 +393,10 @@ void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)
 
 Canvas& TForm1::DrawingArea() { return Image1->Area(); }
 
-void TForm1::ShowMessage(const std::string& text) { ShowBox(BoxKind::Message, QString::fromStdString(text)); }
+// The box is modal and the window repaints only once it is closed: what the
+// handler has drawn so far (the cleared area) is put on screen first.
+void TForm1::ShowMessage(const std::string& text)
+{
+    Image1->repaint();
+    ShowBox(BoxKind::Message, QString::fromStdString(text));
+}

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "ui/form_look.h"
 #include "ui/unit1.h"
 
 TForm2* Form2 = nullptr;
@@ -31,10 +32,7 @@ TForm2::TForm2(QWidget* owner)
 {
     setWindowTitle("L-System");
     setFixedSize(151, 164);
-    QFont font("Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(FormFont(11));
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -50,12 +48,8 @@ TForm2::TForm2(QWidget* owner)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->document()->setDocumentMargin(1);
-    QFont bold = font;
-    bold.setBold(true);
-    Memo1->setFont(bold);
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
-    Memo1->setPalette(palette);
+    Memo1->setFont(FormFont(11, true));
+    UseInfoColours(Memo1);
     QStringList lines;
     for (const char* line : kLegend) lines << QString::fromUtf8(line);
     Memo1->setPlainText(lines.join('\n'));
@@ -83,4 +77,22 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The legend has no minimise box, but some window managers offer one anyway
+// (openbox does), and minimise the main window with it, leaving nothing on
+// screen to bring either back. Minimising it then does what closing does:
+// the legend hides, and the main window stays.
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            hide();
+            QWidget* owner = parentWidget();
+            if (owner != nullptr && (owner->windowState() & Qt::WindowMinimized))
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+        });
+    }
+    QWidget::changeEvent(event);
 }

@@ -1,0 +1,243 @@
+// The windows as a new user finds them: readable fields whatever the style
+// or theme, the keys people expect, what shows behind a message, progress
+// that tells whether to wait.
+#include <QFileDialog>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTranslator>
+#include <memory>
+#include <sys/wait.h>
+
+#include "ui/translations.h"
+#include "ui_fixture.h"
+
+namespace {
+
+int Luminance(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+// The pixels of a widget dark enough to be text or frame.
+int DarkPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += Luminance(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+// The ink a text leaves in a field: its dark pixels less those of the field
+// when empty.
+int TextInk(QLineEdit* edit, const QString& text)
+{
+    edit->setText("");
+    const int frame = DarkPixels(edit);
+    edit->setText(text);
+    return DarkPixels(edit) - frame;
+}
+
+TEST_F(Windows, EveryNumberFieldShowsItsWidestTextsWhole)
+{
+    const std::pair<QLineEdit*, QStringList> fields[] = {
+        {Form1->Edit2, {"8"}},           {Form1->Edit3, {"-88", "888"}},   {Form1->Edit4, {"-88", "888"}},
+        {Form1->Edit8, {"-88", "888"}},  {Form1->Edit5, {"-888", "8888"}}, {Form1->Edit6, {"-888", "8888"}},
+        {Form1->Edit7, {"-888", "8888"}},
+    };
+    for (const char* styleName : {"", "windows", "fusion"}) {
+        std::unique_ptr<QStyle> style(*styleName != '\0' ? QStyleFactory::create(styleName) : nullptr);
+        for (const auto& [edit, texts] : fields) {
+            if (style) edit->setStyle(style.get());
+            // The same field, as wide as it takes: every pixel of the text
+            // shows there.
+            QLineEdit wide(Form1->Panel2);
+            wide.setStyle(edit->style());
+            wide.setFont(edit->font());
+            wide.setStyleSheet(edit->styleSheet());
+            wide.setPalette(edit->palette());
+            wide.setTextMargins(edit->textMargins());
+            wide.setGeometry(0, 0, 200, edit->height());
+            for (const QString& text : texts) {
+                const int ink = TextInk(&wide, text);
+                EXPECT_GT(ink, 0);
+                EXPECT_EQ(TextInk(edit, text), ink) << styleName << " " << edit->objectName().toStdString() << " "
+                                                    << text.toStdString();
+            }
+            edit->setStyle(QApplication::style());
+        }
+    }
+    EXPECT_EQ(Form1->Edit5->font().family(), "Liberation Sans Narrow");  // installed with the program
+}
+
+TEST_F(Windows, EachLegendLineShowsOnALineOfItsOwn)
+{
+    Form2->Memo1->grab();  // lays the text out
+    const QTextDocument* document = Form2->Memo1->document();
+    ASSERT_EQ(document->blockCount(), 12);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+}
+
+TEST_F(Windows, EnterPressesTheFocusedDrawButtonButNotAField)
+{
+    QApplication::setActiveWindow(Form1);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Form1->Edit1->setText("F+F");
+        Form1->Edit2->setText("3");
+        Form1->Edit2->setFocus();
+        QTest::keyClick(Form1->Edit2, key);
+        EXPECT_EQ(Raster(), PresetReference(7)) << "Enter in a field draws nothing";
+
+        Form1->Button1->setFocus();
+        QTest::keyClick(Form1->Button1, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(Raster(), Reference(Fields()));
+        fractal->LoadPreset(7);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Windows, CtrlCCopiesTheLegendsSelectedText)
+{
+    QApplication::setActiveWindow(Form2);
+    Form2->Memo1->setFocus();
+    QTextCursor cursor(Form2->Memo1->document()->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    Form2->Memo1->setTextCursor(cursor);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Form2->Memo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "     F  -  posunutie a ");
+
+    // With nothing selected there, the picture is copied.
+    Form2->Memo1->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Form2->Memo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
+}
+
+TEST_F(Windows, TheClearedAreaIsOnScreenBehindAMessage)
+{
+    std::vector<QImage> behind;
+    SetBoxPresenter([&](BoxKind, const QString&) {
+        // What the screen holds while the box is up, not a fresh rendering.
+        const QImage window = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QPoint at = Form1->Image1->mapToGlobal(QPoint(0, 0));
+        behind.push_back(window.copy(QRect(at, QSize(636, 503))).convertToFormat(QImage::Format_RGB32));
+    });
+    QImage cleared(636, 503, QImage::Format_RGB32);
+    const std::vector<Color> pixels = ClearedArea();
+    for (int y = 0; y < 503; ++y)
+        for (int x = 0; x < 636; ++x) cleared.setPixel(x, y, pixels[static_cast<size_t>(y) * 636 + x]);
+
+    Form2->hide();  // so that the whole area can be seen
+    QTest::qWait(20);
+    Form1->Edit1->setText("F F");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    Form1->Edit1->setText("F");
+    Form1->Edit3->setText("");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    ASSERT_EQ(behind.size(), 2u);
+    EXPECT_EQ(behind[0], cleared);
+    EXPECT_EQ(behind[1], cleared);
+}
+
+TEST(Look, DarkTextOnTheInfoColourWhateverTheTheme)
+{
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, Qt::white);
+    for (const QString& sheet : {QString(), QString("QLineEdit, QPlainTextEdit { color: #f0f0f0; }")}) {
+        QApplication::setPalette(dark);
+        qApp->setStyleSheet(sheet);
+        Form1 = new TForm1();
+        Form2 = new TForm2(Form1);
+        Form1->show();
+        for (QWidget* widget : std::initializer_list<QWidget*>{Form1->Edit4, Form1->Edit5, Form1->Edit1,
+                                                               Form2->Memo1->viewport()}) {
+            const QImage image = widget->grab().toImage();
+            // The background where there is no text, and the darkest ink.
+            const QRgb background = image.pixel(image.width() / 2, image.height() - 4);
+            int darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 4; x < image.width() - 4; ++x) darkest = std::min(darkest, Luminance(image.pixel(x, y)));
+            EXPECT_EQ(QColor(background), QColor(0xFF, 0xFF, 0xE1)) << sheet.toStdString();
+            EXPECT_LT(darkest, 60) << widget->metaObject()->className() << " " << sheet.toStdString();
+        }
+        delete Form1;
+        Form1 = nullptr;
+        Form2 = nullptr;
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(original);
+}
+
+TEST(Progress, FiguresThatTellWhetherToWait)
+{
+    const std::tuple<uint64_t, double, double, const char*, const char*> cases[] = {
+        {4096, 19683, 0.001, "4\u00A0096\nz 19\u00A0683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
+        {1209700352, 35184372088832.0, 10, "1\u00A0209\u00A0700\u00A0352\nz 35\u00A0184\u00A0372\u00A0088\u00A0832\n121 M čiar/s\nzostáva 3 d 8 h",
+         "0.0034 %"},
+        {123456789, 1.0156e16, 1, "123\u00A0456\u00A0789\nz 1.02e+16\n123 M čiar/s\nzostáva 2.6 rokov", "0.0000012 %"},
+    };
+    for (const auto& [drawn, total, seconds, counts, percent] : cases) {
+        EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds), QString::fromUtf8(counts));
+        EXPECT_EQ(DrawingProgress::PercentText(drawn, total), percent);
+    }
+}
+
+TEST_F(Windows, TheProgressPanelKeepsItsWidthAndShowsEveryLine)
+{
+    Form1->Progress->Show(1209700352, 35184372088832.0, 10);
+    QLabel* counts = Form1->Progress->Counts();
+    for (const QString& line : counts->text().split('\n'))
+        EXPECT_LE(counts->fontMetrics().horizontalAdvance(line), counts->width()) << line.toStdString();
+    EXPECT_GE(counts->height(), 4 * counts->fontMetrics().lineSpacing());
+    // The panel ends inside the window.
+    EXPECT_LE(Form1->Progress->mapTo(Form1, QPoint(0, Form1->Progress->height())).y(), Form1->height());
+    EXPECT_LE(Form1->Progress->mapTo(Form1, QPoint(Form1->Progress->width(), 0)).x(), Form1->width());
+}
+
+TEST_F(Windows, MinimisingTheLegendHidesItAndKeepsTheMainWindow)
+{
+    Form2->setWindowState(Qt::WindowMinimized);
+    Form1->setWindowState(Qt::WindowMinimized);  // as a window manager minimising the family does
+    QTest::qWait(50);
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(Form1->isVisible());
+}
+
+TEST(Translations, QtsOwnTextsFollowTheLanguage)
+{
+    ASSERT_TRUE(LoadQtTranslations(*qApp, QLocale(QLocale::Slovak, QLocale::Slovakia)));
+    // The save dialog as a Slovak desktop shows it.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (auto* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    for (auto* button : dialog.findChildren<QPushButton*>()) texts << button->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("&Názov súboru:"))) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("&Uložiť"))) << texts.join("|").toStdString();
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+    EXPECT_FALSE(LoadQtTranslations(*qApp, QLocale(QLocale::C)));
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {" --help", "Esc"}, {" --version", "fractal " FRACTAL_VERSION "\n"}, {" -geometry 1x1 --help", "Ctrl+S"}};
+    for (const auto& [args, says] : cases) {
+        FILE* pipe = popen(("QT_QPA_PLATFORM=none " + std::string(FRACTAL_APP) + args).c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
+        EXPECT_NE(out.find(says), std::string::npos) << args << ": " << out;
+    }
+}
+
+}  // namespace

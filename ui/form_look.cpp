@@ -1,0 +1,39 @@
+#include "ui/form_look.h"
+
+#include <QPalette>
+#include <QWidget>
+
+const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
+const QColor kInfoText(0x00, 0x00, 0x00);
+
+namespace {
+
+QFont Font(const char* family, int pixelSize, bool bold)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+QFont FormFont(int pixelSize, bool bold) { return Font("Liberation Sans", pixelSize, bold); }
+
+QFont NumberFont() { return Font("Liberation Sans Narrow", 11, false); }
+
+void UseInfoColours(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, kInfoBackground);
+        palette.setColor(group, QPalette::Text, kInfoText);
+    }
+    widget->setPalette(palette);
+    // A style sheet of the application would still win over the palette; a
+    // widget's own sheet wins over it. Colours only, so that the style keeps
+    // drawing the frame and the text area stays where it was.
+    widget->setStyleSheet(QString("color: %1; background-color: %2;")
+                              .arg(kInfoText.name(), kInfoBackground.name()));
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Qt's own texts (dialog buttons, the file dialog) in the user's language,
+// from the translations Qt is installed with.
+#include <QLocale>
+
+class QCoreApplication;
+
+// False when Qt has no translation for the locale (English then).
+bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale);

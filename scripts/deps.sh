@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config zlib1g-dev libgtest-dev qt6-base-dev libgl-dev
           fontconfig fonts-dejavu-core fonts-liberation qt6-translations-l10n
-          dpkg-dev lintian appstream clang libclang-rt-dev)
+          dpkg-dev lintian appstream desktop-file-utils clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

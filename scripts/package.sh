@@ -25,6 +25,7 @@ for option in $("$build"/fractal-render --help | grep -o -- '--[a-z]*' | sort -u
     { echo "package.sh: fractal-render.1 lacks $option" >&2; exit 1; }
 done
 
+desktop-file-validate packaging/fractal.desktop
 appstreamcli validate --no-net packaging/io.github.fractal_lsystem.Fractal.metainfo.xml >/dev/null
 lintian --fail-on error "$deb" 2> >(grep -v 'root privileges' >&2)
 echo "package.sh: $deb checked"

@@ -34,7 +34,7 @@ Result Measure(HeadlessHost& host, int repeats)
 
 void Report(const char* name, const Result& r)
 {
-    std::printf("%-40s %12.0f lines in %7.3f s: %6.1f million lines/s (walk alone %6.1f)\n", name, r.lines,
+    std::printf("%-44s %12.0f lines in %7.3f s: %6.1f million lines/s (walk alone %6.1f)\n", name, r.lines,
                 r.seconds, r.lines / r.seconds / 1e6, r.lines / r.walkSeconds / 1e6);
 }
 
@@ -51,6 +51,13 @@ int main()
     large.SetFieldText(Field::Edit1, "F++**F--**F");
     large.SetFieldText(Field::Edit2, "$F");  // 3^15 = 14,348,907 lines
     Report("preset 6's word at 15 iterations", Measure(large, 1));
+
+    HeadlessHost tenMoves;
+    tenMoves.SetPresetFields(7);
+    tenMoves.SetFieldText(Field::Edit1, "F+F-F*F/F+F-F*F/F+F");
+    tenMoves.SetFieldText(Field::Edit2, "7");  // 10^7 lines
+    tenMoves.SetFieldText(Field::Edit3, "3");
+    Report("F+F-F*F/F+F-F*F/F+F, 7 iterations, step 3", Measure(tenMoves, 2));
 
     HeadlessHost sixty;
     sixty.SetPresetFields(7);

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/move_block.h"
 #include "engine/presets.h"
 #include "engine/projection.h"
+#include "engine/walk_cursor.h"
 #include "engine/walk_program.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
@@ -141,39 +144,19 @@ struct ReportMoves {
     void operator()(float x, float y, float z) const { sink->MovedTo(x, y, z); }
 };
 
-// Below these magnitudes a value surely stores in single precision, and a
-// projected value surely truncates to a 64-bit integer.
-constexpr double kSafeCoordinate = 3.4028234663852886e38;
-constexpr double kSafeProjection = 0x1p62;
-
-// The same move without a branch per stored value: false, with the turtle
-// untouched, when some value comes near the edges above.
-inline bool MoveFast(float& tx, float& ty, float& tz, int heading, int pitch, float& screenX, float& screenY,
-                     const WalkProgram& program, const projection::Coefficients& view, Point& pixel)
-{
-    const double nx = program.dx[heading] + double{tx};
-    const double ny = program.dy[heading] + double{ty};
-    const double nz = program.dx[pitch] + double{tz};
-    if (!((std::fabs(nx) < kSafeCoordinate) & (std::fabs(ny) < kSafeCoordinate) &
-          (std::fabs(nz) < kSafeCoordinate)))
-        return false;
-    const float x = static_cast<float>(nx), y = static_cast<float>(ny), z = static_cast<float>(nz);
-    const double sx = double{y} * view.cosA - double{x} * view.cosB;
-    const double sy = (double{z} - double{x} * view.sinB) - double{y} * view.sinA;
-    if (!((std::fabs(sx) < kSafeProjection) & (std::fabs(sy) < kSafeProjection))) return false;
-    tx = x, ty = y, tz = z;
-    screenX = static_cast<float>(sx), screenY = static_cast<float>(sy);
-    pixel = {fp::LowBits(static_cast<int64_t>(screenX)), fp::LowBits(static_cast<int64_t>(screenY))};
-    return true;
-}
-
 }  // namespace
 
-// Walks the word to the given depth without expanding it: every F above the
-// last level stands for the whole word one level deeper, every F at the last
-// level moves the turtle and draws one line. Each level keeps only the move
-// it resumes after. The turtle runs in locals, written back before anything
-// that may look at it: a question to the host, the end, a fault.
+// Walks the word to the given depth without expanding it, drawing a line a
+// move. Each move's position depends on the one before, through the
+// single-precision stores, while its projection and its line depend on
+// nothing but that position; done move by move, the drawing's branches keep
+// the processor waiting on that chain. So the walk goes a block at a time:
+// the cursor makes the block's moves (the serial part), ProjectBlock projects
+// them all at once, and then the lines are drawn. A block ends at every
+// question to the host, and before any move that comes near what single
+// precision or a pixel can hold; that move is made on its own with every
+// value checked, so that a fault stops the walk at the same move, with the
+// same state, as a walk move by move would.
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (moveSink_ != nullptr) {
@@ -194,15 +177,12 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     // however deep the walk was asked to go.
     const size_t levels = moves == 0 ? 1 : LevelCount(depth);
     if (levels > kMaxWalkLevels) throw EStackOverflow();
-    const size_t leaf = levels - 1;
-    std::vector<size_t> resume(leaf);
 
-    // Plain scalars rather than one struct, so that they stay in registers.
-    float tx = *px, ty = *py, tz = *pz, sx = screenX, sy = screenY;
-    int heading = AngleIndex(*pheading), pitch = AngleIndex(*ppitch);
+    WalkCursor cursor(program, levels, *px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch));
+    float sx = screenX, sy = screenY;
     auto writeBack = [&] {
-        *px = tx, *py = ty, *pz = tz;
-        *pheading = AngleOf(heading), *ppitch = AngleOf(pitch);
+        *px = cursor.x, *py = cursor.y, *pz = cursor.z;
+        *pheading = AngleOf(cursor.heading), *ppitch = AngleOf(cursor.pitch);
         screenX = sx, screenY = sy;
     };
 
@@ -211,44 +191,41 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     const double total = std::pow(static_cast<double>(moves), static_cast<double>(levels));
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
-    size_t level = 0;
-    size_t j = 0;  // the next run of turns at this level
-    for (;;) {
-        if (level == leaf) {
-            for (size_t m = 0; m < moves; ++m) {
-                program.Turn(m, heading, pitch);
-                Point pixel;
-                if (!MoveFast(tx, ty, tz, heading, pitch, sx, sy, program, view, pixel)) {
-                    const CheckedMove checked = MoveChecked({tx, ty, tz, heading, pitch, sx, sy}, program, view);
-                    tx = checked.turtle.x, ty = checked.turtle.y, tz = checked.turtle.z;
-                    sx = checked.turtle.screenX, sy = checked.turtle.screenY;
-                    if (checked.moved) report(tx, ty, tz);
-                    if (checked.fault) {
-                        writeBack();
-                        std::rethrow_exception(checked.fault);
-                    }
-                    pixel = checked.pixel;
-                } else {
-                    report(tx, ty, tz);
-                }
-                area.LineTo(pixel);
-                if (++drawn == nextCheck) {
-                    writeBack();
-                    if (!host_.ContinueWalk(drawn, total)) return;
-                    nextCheck += kWalkCheckInterval;
+    MoveBlock block;
+    while (!cursor.Done()) {
+        cursor.Fill(block, static_cast<size_t>(nextCheck - drawn));
+        if (block.count > 0) {
+            ProjectBlock(view, block);
+            if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
+                area.PolylineTo(block.pixelX, block.pixelY, block.count);
+            } else {
+                for (size_t i = 0; i < block.count; ++i) {
+                    report(block.x[i], block.y[i], block.z[i]);
+                    area.LineTo({block.pixelX[i], block.pixelY[i]});
                 }
             }
-            program.Turn(moves, heading, pitch);
-        } else if (j < moves) {
-            program.Turn(j, heading, pitch);
-            resume[level++] = j + 1;
-            j = 0;
-            continue;
-        } else {
-            program.Turn(moves, heading, pitch);
+            sx = block.screenX[block.count - 1], sy = block.screenY[block.count - 1];
+            drawn += block.count;
         }
-        if (level == 0) break;
-        j = resume[--level];
+        if (cursor.Unchecked()) {
+            cursor.TakeUnchecked();
+            const CheckedMove checked =
+                MoveChecked({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy}, program, view);
+            cursor.x = checked.turtle.x, cursor.y = checked.turtle.y, cursor.z = checked.turtle.z;
+            sx = checked.turtle.screenX, sy = checked.turtle.screenY;
+            if (checked.moved) report(cursor.x, cursor.y, cursor.z);
+            if (checked.fault) {
+                writeBack();
+                std::rethrow_exception(checked.fault);
+            }
+            area.LineTo(checked.pixel);
+            ++drawn;
+        }
+        if (drawn == nextCheck) {
+            writeBack();
+            if (!host_.ContinueWalk(drawn, total)) return;
+            nextCheck += kWalkCheckInterval;
+        }
     }
     writeBack();
 }

@@ -57,6 +57,7 @@ WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double s
         if (run.heading == nullptr || run.pitch == nullptr) {
             run.heading = run.pitch = tables_[0].data();
             run.interpreted = true;  // read character by character instead
+            ++interpreted_;
         }
         runs_.push_back(run);
         begin = i + 1;

@@ -25,10 +25,18 @@ public:
     // (j == Moves()).
     void Turn(size_t j, int& heading, int& pitch) const
     {
+        TurnByTables(j, heading, pitch);
+        if (runs_[j].interpreted) Interpret(runs_[j], heading, pitch);
+    }
+
+    // Whether every run of turns has its tables; then TurnByTables does all
+    // that Turn does, without a call.
+    bool Tabulated() const { return interpreted_ == 0; }
+    void TurnByTables(size_t j, int& heading, int& pitch) const
+    {
         const Run& run = runs_[j];
         heading = run.heading[heading];
         pitch = run.pitch[pitch];
-        if (run.interpreted) Interpret(run, heading, pitch);
     }
 
     // One move's change of x and y for a heading: cos and sin of it times
@@ -48,6 +56,7 @@ private:
     std::string word_;
     int32_t alpha_, beta_;
     std::vector<Run> runs_;
+    size_t interpreted_ = 0;  // runs read character by character
     std::vector<std::vector<uint16_t>> tables_;  // [0] is the identity
     std::unordered_map<std::string, size_t> tabulated_;  // turns -> table
 };

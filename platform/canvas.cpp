@@ -2,9 +2,55 @@
 
 #include <algorithm>
 
-Canvas::Canvas(int width, int height)
+Canvas::Canvas(int width, int height) : Canvas(width, height, NoTable{}) { TabulateShortLines(); }
+
+Canvas::Canvas(int width, int height, NoTable)
     : width_(width), height_(height), bits_(static_cast<std::size_t>(width) * height, clWhite)
 {
+}
+
+namespace {
+
+// The pixels of each short line, as steps from its first pixel, found once
+// by drawing it with the loop that draws every other line, so that the two
+// cannot disagree.
+struct ShortLineSteps {
+    int count;
+    int x[4], y[4];
+};
+
+}  // namespace
+
+void Canvas::TabulateShortLines()
+{
+    static_assert(kShortReach == 4, "four stores a line");
+    static const std::vector<ShortLineSteps> steps = [] {
+        constexpr int side = 2 * kShortReach + 1;
+        std::vector<ShortLineSteps> table(kShortSpan * kShortSpan);
+        for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+            for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+                Canvas scratch(side, side, NoTable{});
+                scratch.UnclippedLine({kShortReach, kShortReach}, {kShortReach + dx, kShortReach + dy});
+                ShortLineSteps& line = table[static_cast<size_t>((dy + kShortReach) * kShortSpan + dx + kShortReach)];
+                line.count = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        if (scratch.Pixel(x, y) == clBlack) {
+                            line.x[line.count] = x - kShortReach;
+                            line.y[line.count] = y - kShortReach;
+                            ++line.count;
+                        }
+            }
+        }
+        return table;
+    }();
+    shortLines_.resize(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        ShortLine& line = shortLines_[i];
+        line.empty = steps[i].count == 0;
+        for (int k = 0; k < kShortReach; ++k)
+            line.offset[k] = k < steps[i].count ? static_cast<std::ptrdiff_t>(steps[i].y[k]) * width_ + steps[i].x[k] : 0;
+    }
 }
 
 void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -31,6 +77,97 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
             std::copy(inner.begin(), inner.end(), row);
         }
     }
+}
+
+// Lines in passes. The first sorts each line by what it needs: a table line
+// (both ends inside, a few pixels long), nothing (both ends beyond one edge:
+// most lines of a large curve), or the general loop; it is plain arithmetic
+// on arrays, which the compiler turns into vector code. The second lists the
+// lines that can be seen, and the third draws them, table lines by four
+// stores without a branch of their own.
+namespace {
+
+enum LineKind : uint32_t { kTableLine, kUnseenLine, kGeneralLine };
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define FRACTAL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FRACTAL_VECTOR_CLONES
+#endif
+
+struct LineSorting {
+    int32_t width, height, reach, span;
+};
+
+// Both ends inside and at most `reach` apart on each axis: a table line, at
+// `index`; both ends beyond one edge: unseen.
+void SortLines(const LineSorting& c, const int32_t* fromX, const int32_t* fromY,
+                                     const int32_t* toX, const int32_t* toY, size_t count, uint32_t* kind,
+                                     uint32_t* index, uint32_t* offset)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t x0 = fromX[i], y0 = fromY[i], x1 = toX[i], y1 = toY[i];
+        const int32_t left = std::min(x0, x1), right = std::max(x0, x1);
+        const int32_t top = std::min(y0, y1), bottom = std::max(y0, y1);
+        // Unsigned differences, so that far ends wrap instead of overflowing.
+        const uint32_t dx = static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0);
+        const uint32_t dy = static_cast<uint32_t>(y1) - static_cast<uint32_t>(y0);
+        const int32_t sdx = static_cast<int32_t>(dx + static_cast<uint32_t>(c.reach));
+        const int32_t sdy = static_cast<int32_t>(dy + static_cast<uint32_t>(c.reach));
+        const bool table = (left >= 0) & (top >= 0) & (right < c.width) & (bottom < c.height) & (sdx >= 0) &
+                           (sdx < c.span) & (sdy >= 0) & (sdy < c.span);
+        const bool unseen = (right < 0) | (bottom < 0) | (left >= c.width) | (top >= c.height);
+        kind[i] = table ? kTableLine : unseen ? kUnseenLine : kGeneralLine;
+        index[i] = static_cast<uint32_t>(sdy * c.span + sdx);
+        offset[i] = static_cast<uint32_t>(y0) * static_cast<uint32_t>(c.width) + static_cast<uint32_t>(x0);
+    }
+}
+
+}  // namespace
+
+void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
+{
+    if (n == 0) return;
+    if (sink_ != nullptr) {
+        for (size_t i = 0; i < n; ++i) LineTo({xs[i], ys[i]});
+        return;
+    }
+    lastFill_.valid = false;
+    constexpr size_t kChunk = 256;
+    alignas(32) uint32_t kind[kChunk], index[kChunk], offset[kChunk], visible[kChunk];
+    const LineSorting sorting{width_, height_, kShortReach, kShortSpan};
+    Color* const bits = bits_.data();
+    Point pen = pen_;
+    for (size_t start = 0; start < n; start += kChunk) {
+        const size_t count = std::min(kChunk, n - start);
+        const int32_t* toX = xs + start;
+        const int32_t* toY = ys + start;
+        // Each line starts where the one before ended; the first at the pen.
+        SortLines(sorting, &pen.x, &pen.y, toX, toY, 1, kind, index, offset);
+        SortLines(sorting, toX, toY, toX + 1, toY + 1, count - 1, kind + 1, index + 1, offset + 1);
+
+        // The lines somebody sees, in order.
+        size_t seen = 0;
+        for (size_t i = 0; i < count; ++i) {
+            visible[seen] = static_cast<uint32_t>(i);
+            seen += kind[i] != kUnseenLine;
+        }
+
+        for (size_t j = 0; j < seen; ++j) {
+            const uint32_t i = visible[j];
+            if (kind[i] == kGeneralLine) {
+                const Point from = i == 0 ? pen : Point{toX[i - 1], toY[i - 1]};
+                Line(from, {toX[i], toY[i]});
+                continue;
+            }
+            const ShortLine& line = shortLines_[index[i]];
+            if (line.empty) continue;
+            Color* at = bits + offset[i];
+            for (int k = 0; k < kShortReach; ++k) at[line.offset[k]] = pen_color_;
+        }
+        pen = {toX[count - 1], toY[count - 1]};
+    }
+    pen_ = pen;
 }
 
 // Pixel k of a line (0 <= k < M) lies k steps along the major axis and s(k)

@@ -51,9 +51,14 @@ public:
     // first and p never, then leaves the pen on p.
     inline void LineTo(Point p);
 
+    // LineTo to each of n points in turn, the same pixels drawn faster.
+    void PolylineTo(const int32_t* xs, const int32_t* ys, size_t n);
+
     void SetPathSink(PathSink* sink) { sink_ = sink; }
 
 private:
+    struct NoTable {};
+    Canvas(int width, int height, NoTable);
     bool Inside(Point p) const
     {
         return static_cast<uint32_t>(p.x) < static_cast<uint32_t>(width_) &&
@@ -61,6 +66,22 @@ private:
     }
     void UnclippedLine(Point from, Point to);
     void ClippedLine(Point from, Point to);
+    // A line, clipped or not, as LineTo draws it, without telling the sink.
+    inline void Line(Point from, Point to);
+
+    // The pixels of every line of up to kShortReach steps along each axis,
+    // as offsets in the raster from its first pixel: each line is drawn by
+    // four stores without a loop (the short lines of a fine curve turn too
+    // irregularly for a loop's branches to be predicted).
+    static constexpr int kShortReach = 4;
+    static constexpr int kShortSpan = 2 * kShortReach + 1;
+    struct ShortLine {
+        std::ptrdiff_t offset[kShortReach];  // unused ones repeat the first pixel
+        bool empty;                           // no pixel at all: from == to
+    };
+    void TabulateShortLines();
+    std::vector<ShortLine> shortLines_;  // by (dy + reach) * span + dx + reach
+    static constexpr uint32_t kNoLine = kShortReach * kShortSpan + kShortReach;  // dx = dy = 0
 
     int width_;
     int height_;
@@ -82,15 +103,30 @@ inline void Canvas::LineTo(Point p)
 {
     if (sink_ != nullptr) sink_->LineTo(p);
     lastFill_.valid = false;
+    Line(pen_, p);
+    pen_ = p;
+}
+
+inline void Canvas::Line(Point from, Point p)
+{
     // A line stays within the box of its ends: with both ends inside it
     // needs no clipping, with both beyond one edge it is not seen at all.
-    if (Inside(pen_) && Inside(p)) {
-        UnclippedLine(pen_, p);
-    } else if (!((pen_.x < 0 && p.x < 0) || (pen_.y < 0 && p.y < 0) || (pen_.x >= width_ && p.x >= width_) ||
-                 (pen_.y >= height_ && p.y >= height_))) {
-        ClippedLine(pen_, p);
+    if (Inside(from) && Inside(p)) {
+        const int32_t dx = p.x - from.x, dy = p.y - from.y;
+        if (static_cast<uint32_t>(dx + kShortReach) < kShortSpan &&
+            static_cast<uint32_t>(dy + kShortReach) < kShortSpan) {
+            const ShortLine& line = shortLines_[static_cast<size_t>((dy + kShortReach) * kShortSpan + dx + kShortReach)];
+            Color* at = bits_.data() + static_cast<std::ptrdiff_t>(from.y) * width_ + from.x;
+            // An empty line writes its first pixel back unchanged.
+            const Color color = line.empty ? at[0] : pen_color_;
+            for (int k = 0; k < kShortReach; ++k) at[line.offset[k]] = color;
+        } else {
+            UnclippedLine(from, p);
+        }
+    } else if (!((from.x < 0 && p.x < 0) || (from.y < 0 && p.y < 0) || (from.x >= width_ && p.x >= width_) ||
+                 (from.y >= height_ && p.y >= height_))) {
+        ClippedLine(from, p);
     }
-    pen_ = p;
 }
 
 // Inline so that the walk's inner loop draws short lines without a call.

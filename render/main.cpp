@@ -22,41 +22,58 @@
 
 namespace {
 
-volatile std::sig_atomic_t interruptedBy = 0;
+// Ctrl+C and SIGTERM are held back (blocked) for the whole run and looked
+// for between lines of the walk, rather than caught by a handler: the walk
+// stops at its next check, the outputs are still written whole, and a signal
+// that comes while they are written is answered once they are.
+class Interrupts {
+public:
+    Interrupts()
+    {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        sigprocmask(SIG_BLOCK, &signals_, nullptr);
+    }
 
-// The first Ctrl+C or SIGTERM asks the walk to stop; a second one ends the
-// program at once, as usual.
-extern "C" void OnInterrupt(int signal)
-{
-    interruptedBy = signal;
-    std::signal(signal, SIG_DFL);
-}
+    // The signal that has come, or 0; it is taken, so it stays answered.
+    int Arrived()
+    {
+        if (arrived_ == 0) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGINT) || sigismember(&pending, SIGTERM)) {
+                const timespec now{0, 0};
+                const int signal = sigtimedwait(&signals_, nullptr, &now);
+                if (signal > 0) arrived_ = signal;
+            }
+        }
+        return arrived_;
+    }
 
-void CatchInterrupts()
-{
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+private:
+    sigset_t signals_;
+    int arrived_ = 0;
+};
 
 void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
 
 // Stops the walk on an interrupt and keeps the terminal informed.
 class RenderHost : public HeadlessHost {
 public:
-    RenderHost(int width, int height, TerminalProgress& progress) : HeadlessHost(width, height), progress_(progress)
+    RenderHost(int width, int height, TerminalProgress& progress, Interrupts& interrupts)
+        : HeadlessHost(width, height), progress_(progress), interrupts_(interrupts)
     {
     }
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
         progress_.Update(linesDrawn, linesTotal);
-        return interruptedBy == 0;
+        return interrupts_.Arrived() == 0;
     }
 
 private:
     TerminalProgress& progress_;
+    Interrupts& interrupts_;
 };
 
 template <class Sink>
@@ -106,7 +123,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    CatchInterrupts();
+    Interrupts interrupts;
 
     // Every output is opened before anything is drawn, so that a path that
     // cannot be written is known at once.
@@ -125,7 +142,7 @@ int main(int argc, char** argv)
     const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size();
 
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
-    RenderHost host(options.width, options.height, progress);
+    RenderHost host(options.width, options.height, progress, interrupts);
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
 
@@ -169,8 +186,6 @@ int main(int argc, char** argv)
         failed = true;
     }
     progress.Clear();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
 
     bool written = !options.path || text.Finish();
     for (auto& svg : svgs) written = svg->Finish() && written;
@@ -183,6 +198,6 @@ int main(int argc, char** argv)
             written = false;
         }
     }
-    if (interruptedBy != 0) return 128 + interruptedBy;
+    if (interrupts.Arrived() != 0) return 128 + interrupts.Arrived();
     return failed || !written ? 1 : 0;
 }

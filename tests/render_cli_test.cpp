@@ -167,7 +167,11 @@ Outcome Interrupt(int signal, const std::string& png)
         execl("/bin/sh", "sh", "-c", ("exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Its output opens under a temporary name once it handles signals, just
+    // before it draws.
+    for (int waited = 0; waited < 200 && Shell("ls " + png + ".* 2>/dev/null").out.empty(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, signal);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,0 +1,60 @@
+#include "engine/move_block.h"
+
+#include <cmath>
+
+namespace {
+
+// Both loops are plain element-wise arithmetic, which the compiler turns into
+// vector code; one clone for AVX2 and one for the x86-64 baseline, chosen
+// when the program loads.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define FRACTAL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FRACTAL_VECTOR_CLONES
+#endif
+
+// Returns whether some projected value of the block is 2^31 or more in
+// magnitude.
+FRACTAL_VECTOR_CLONES bool ProjectPositions(const projection::Coefficients& view, MoveBlock& b)
+{
+    const double cosA = view.cosA, sinA = view.sinA, cosB = view.cosB, sinB = view.sinB;
+    int far = 0;
+    for (size_t i = 0; i < b.count; ++i) {
+        const double x = b.x[i], y = b.y[i], z = b.z[i];
+        const float sx = static_cast<float>(y * cosA - x * cosB);
+        const float sy = static_cast<float>((z - x * sinB) - y * sinA);
+        b.screenX[i] = sx;
+        b.screenY[i] = sy;
+        far |= (std::fabs(sx) >= 0x1p31f) | (std::fabs(sy) >= 0x1p31f);
+    }
+    return far != 0;
+}
+
+// Every value is below 2^31 in magnitude: a 32-bit truncation gives the low
+// 32 bits of the 64-bit one.
+FRACTAL_VECTOR_CLONES void TruncateNear(MoveBlock& b)
+{
+    for (size_t i = 0; i < b.count; ++i) {
+        b.pixelX[i] = static_cast<int32_t>(b.screenX[i]);
+        b.pixelY[i] = static_cast<int32_t>(b.screenY[i]);
+    }
+}
+
+void TruncateFar(MoveBlock& b)
+{
+    for (size_t i = 0; i < b.count; ++i) {
+        b.pixelX[i] = fp::LowBits(static_cast<int64_t>(b.screenX[i]));
+        b.pixelY[i] = fp::LowBits(static_cast<int64_t>(b.screenY[i]));
+    }
+}
+
+}  // namespace
+
+void ProjectBlock(const projection::Coefficients& view, MoveBlock& block)
+{
+    if (ProjectPositions(view, block)) {
+        TruncateFar(block);
+    } else {
+        TruncateNear(block);
+    }
+}

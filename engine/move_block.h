@@ -1,0 +1,33 @@
+#pragma once
+// A block of consecutive moves of a walk: the turtle's positions, filled by
+// the serial walk, then their projections and pixels, filled for the whole
+// block at once.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/projection.h"
+
+struct MoveBlock {
+    // Divides the walk's check interval, so that a block never straddles a
+    // question to the host.
+    static constexpr size_t kCapacity = 256;
+
+    size_t count = 0;
+    alignas(32) float x[kCapacity];
+    alignas(32) float y[kCapacity];
+    alignas(32) float z[kCapacity];
+    alignas(32) float screenX[kCapacity];
+    alignas(32) float screenY[kCapacity];
+    alignas(32) int32_t pixelX[kCapacity];
+    alignas(32) int32_t pixelY[kCapacity];
+};
+
+// Below this magnitude every coordinate stores in single precision and every
+// projection (at most about twice the largest coordinate) truncates to a
+// 64-bit integer, so a block needs no check per value.
+constexpr double kBlockCoordinateLimit = 0x1p60;
+
+// Projects every position of the block and truncates it to its pixel, as
+// projection::Project and fp::TruncToPixel do one at a time. Uses the widest
+// vector unit the processor has.
+void ProjectBlock(const projection::Coefficients& view, MoveBlock& block);

@@ -1,0 +1,44 @@
+#pragma once
+// The serial part of a walk: it runs through the word level by level as the
+// recursion would, applies the turns, and moves the turtle, filling a block
+// with the positions of consecutive moves. It keeps its place between
+// blocks, so a walk is a sequence of blocks.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/move_block.h"
+#include "engine/walk_program.h"
+
+class WalkCursor {
+public:
+    WalkCursor(const WalkProgram& program, size_t levels, float x, float y, float z, int heading, int pitch);
+
+    // Fills `block` with up to `limit` moves (at most its capacity). Stops
+    // early at the end of the walk, or before a move that takes a coordinate
+    // to kBlockCoordinateLimit or beyond: that move's turns are done, and the
+    // move itself is left to the caller (Unchecked() is then true).
+    void Fill(MoveBlock& block, size_t limit);
+
+    bool Done() const { return done_; }
+    // The move Fill stopped before, to be made with every value checked.
+    bool Unchecked() const { return unchecked_; }
+    void TakeUnchecked() { unchecked_ = false; }
+
+    // The turtle after the last move filled (or made by the caller).
+    float x, y, z;
+    int heading, pitch;  // angle indices
+
+private:
+    template <bool kTabulated, bool kChecked>
+    void FillWith(MoveBlock& block, size_t limit);
+
+    const WalkProgram& program_;
+    const size_t moves_;
+    const size_t leaf_;
+    std::vector<size_t> resume_;  // per level above the leaf: the run to go on with
+    size_t level_ = 0;
+    size_t next_ = 0;  // the next run (above the leaf) or move (at it)
+    bool done_ = false;
+    bool unchecked_ = false;
+};

@@ -62,13 +62,13 @@ void WalkCursor::FillWith(MoveBlock& block, size_t limit)
                           (std::fabs(nz) < kBlockCoordinateLimit))) {
                         ++next;
                         unchecked_ = true;
-                        goto out;
+                        break;
                     }
                 }
                 tx = static_cast<float>(nx), ty = static_cast<float>(ny), tz = static_cast<float>(nz);
                 block.x[n] = tx, block.y[n] = ty, block.z[n] = tz;
             }
-            if (n == limit) break;
+            if (n == limit || (kChecked && unchecked_)) break;
             turn(moves);  // after the last move
         } else if (next < moves) {
             turn(next);
@@ -84,7 +84,6 @@ void WalkCursor::FillWith(MoveBlock& block, size_t limit)
         }
         next = resume[--level];
     }
-out:  // where a move that needs its checks stops the block
     block.count = n;
     x = tx, y = ty, z = tz;
     heading = h, pitch = p;

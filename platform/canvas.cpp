@@ -1,6 +1,9 @@
 #include "canvas.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 Canvas::Canvas(int width, int height) : Canvas(width, height, NoTable{}) { TabulateShortLines(); }
 
@@ -79,52 +82,10 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     }
 }
 
-// Lines in passes. The first sorts each line by what it needs: a table line
-// (both ends inside, a few pixels long), nothing (both ends beyond one edge:
-// most lines of a large curve), or the general loop; it is plain arithmetic
-// on arrays, which the compiler turns into vector code. The second lists the
-// lines that can be seen, and the third draws them, table lines by four
-// stores without a branch of their own.
-namespace {
-
-enum LineKind : uint32_t { kTableLine, kUnseenLine, kGeneralLine };
-
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define FRACTAL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define FRACTAL_VECTOR_CLONES
-#endif
-
-struct LineSorting {
-    int32_t width, height, reach, span;
-};
-
-// Both ends inside and at most `reach` apart on each axis: a table line, at
-// `index`; both ends beyond one edge: unseen.
-void SortLines(const LineSorting& c, const int32_t* fromX, const int32_t* fromY,
-                                     const int32_t* toX, const int32_t* toY, size_t count, uint32_t* kind,
-                                     uint32_t* index, uint32_t* offset)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t x0 = fromX[i], y0 = fromY[i], x1 = toX[i], y1 = toY[i];
-        const int32_t left = std::min(x0, x1), right = std::max(x0, x1);
-        const int32_t top = std::min(y0, y1), bottom = std::max(y0, y1);
-        // Unsigned differences, so that far ends wrap instead of overflowing.
-        const uint32_t dx = static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0);
-        const uint32_t dy = static_cast<uint32_t>(y1) - static_cast<uint32_t>(y0);
-        const int32_t sdx = static_cast<int32_t>(dx + static_cast<uint32_t>(c.reach));
-        const int32_t sdy = static_cast<int32_t>(dy + static_cast<uint32_t>(c.reach));
-        const bool table = (left >= 0) & (top >= 0) & (right < c.width) & (bottom < c.height) & (sdx >= 0) &
-                           (sdx < c.span) & (sdy >= 0) & (sdy < c.span);
-        const bool unseen = (right < 0) | (bottom < 0) | (left >= c.width) | (top >= c.height);
-        kind[i] = table ? kTableLine : unseen ? kUnseenLine : kGeneralLine;
-        index[i] = static_cast<uint32_t>(sdy * c.span + sdx);
-        offset[i] = static_cast<uint32_t>(y0) * static_cast<uint32_t>(c.width) + static_cast<uint32_t>(x0);
-    }
-}
-
-}  // namespace
-
+// A curve's lines come in blocks. Most lines of a large curve lie beyond
+// one edge of the area and are not seen at all; four lines at a time are
+// tested for that with vector compares, so that such lines cost a few
+// instructions each and a block of them no branch of its own.
 void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
 {
     if (n == 0) return;
@@ -133,41 +94,31 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
         return;
     }
     lastFill_.valid = false;
-    constexpr size_t kChunk = 256;
-    alignas(32) uint32_t kind[kChunk], index[kChunk], offset[kChunk], visible[kChunk];
-    const LineSorting sorting{width_, height_, kShortReach, kShortSpan};
-    Color* const bits = bits_.data();
-    Point pen = pen_;
-    for (size_t start = 0; start < n; start += kChunk) {
-        const size_t count = std::min(kChunk, n - start);
-        const int32_t* toX = xs + start;
-        const int32_t* toY = ys + start;
-        // Each line starts where the one before ended; the first at the pen.
-        SortLines(sorting, &pen.x, &pen.y, toX, toY, 1, kind, index, offset);
-        SortLines(sorting, toX, toY, toX + 1, toY + 1, count - 1, kind + 1, index + 1, offset + 1);
-
-        // The lines somebody sees, in order.
-        size_t seen = 0;
-        for (size_t i = 0; i < count; ++i) {
-            visible[seen] = static_cast<uint32_t>(i);
-            seen += kind[i] != kUnseenLine;
-        }
-
-        for (size_t j = 0; j < seen; ++j) {
-            const uint32_t i = visible[j];
-            if (kind[i] == kGeneralLine) {
-                const Point from = i == 0 ? pen : Point{toX[i - 1], toY[i - 1]};
-                Line(from, {toX[i], toY[i]});
-                continue;
-            }
-            const ShortLine& line = shortLines_[index[i]];
-            if (line.empty) continue;
-            Color* at = bits + offset[i];
-            for (int k = 0; k < kShortReach; ++k) at[line.offset[k]] = pen_color_;
-        }
-        pen = {toX[count - 1], toY[count - 1]};
+    // Each line starts where the one before ended, the first at the pen.
+    Line(pen_, {xs[0], ys[0]});
+    size_t i = 1;
+#ifdef __SSE2__
+    const __m128i lastColumn = _mm_set1_epi32(width_ - 1), lastRow = _mm_set1_epi32(height_ - 1);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i - 1));
+        const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i - 1));
+        const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i));
+        const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i));
+        const __m128i left = _mm_cmplt_epi32(_mm_and_si128(x0, x1), zero);  // both signs set
+        const __m128i above = _mm_cmplt_epi32(_mm_and_si128(y0, y1), zero);
+        const __m128i right = _mm_and_si128(_mm_cmpgt_epi32(x0, lastColumn), _mm_cmpgt_epi32(x1, lastColumn));
+        const __m128i below = _mm_and_si128(_mm_cmpgt_epi32(y0, lastRow), _mm_cmpgt_epi32(y1, lastRow));
+        const __m128i unseen = _mm_or_si128(_mm_or_si128(left, above), _mm_or_si128(right, below));
+        const int seenLanes = ~_mm_movemask_ps(_mm_castsi128_ps(unseen)) & 0xF;
+        if (seenLanes == 0) continue;
+        for (int lane = 0; lane < 4; ++lane)
+            if (seenLanes & (1 << lane))
+                SeenLine({xs[i + lane - 1], ys[i + lane - 1]}, {xs[i + lane], ys[i + lane]});
     }
-    pen_ = pen;
+#endif
+    for (; i < n; ++i) Line({xs[i - 1], ys[i - 1]}, {xs[i], ys[i]});
+    pen_ = {xs[n - 1], ys[n - 1]};
 }
 
 // Pixel k of a line (0 <= k < M) lies k steps along the major axis and s(k)

@@ -66,8 +66,10 @@ private:
     }
     void UnclippedLine(Point from, Point to);
     void ClippedLine(Point from, Point to);
-    // A line, clipped or not, as LineTo draws it, without telling the sink.
+    // A line, clipped or not, as LineTo draws it, without telling the sink;
+    // SeenLine when it is known not to lie beyond an edge.
     inline void Line(Point from, Point to);
+    inline void SeenLine(Point from, Point to);
 
     // The pixels of every line of up to kShortReach steps along each axis,
     // as offsets in the raster from its first pixel: each line is drawn by
@@ -81,7 +83,6 @@ private:
     };
     void TabulateShortLines();
     std::vector<ShortLine> shortLines_;  // by (dy + reach) * span + dx + reach
-    static constexpr uint32_t kNoLine = kShortReach * kShortSpan + kShortReach;  // dx = dy = 0
 
     int width_;
     int height_;
@@ -109,24 +110,33 @@ inline void Canvas::LineTo(Point p)
 
 inline void Canvas::Line(Point from, Point p)
 {
-    // A line stays within the box of its ends: with both ends inside it
-    // needs no clipping, with both beyond one edge it is not seen at all.
-    if (Inside(from) && Inside(p)) {
-        const int32_t dx = p.x - from.x, dy = p.y - from.y;
-        if (static_cast<uint32_t>(dx + kShortReach) < kShortSpan &&
-            static_cast<uint32_t>(dy + kShortReach) < kShortSpan) {
-            const ShortLine& line = shortLines_[static_cast<size_t>((dy + kShortReach) * kShortSpan + dx + kShortReach)];
-            Color* at = bits_.data() + static_cast<std::ptrdiff_t>(from.y) * width_ + from.x;
-            // An empty line writes its first pixel back unchanged.
-            const Color color = line.empty ? at[0] : pen_color_;
-            for (int k = 0; k < kShortReach; ++k) at[line.offset[k]] = color;
-        } else {
-            UnclippedLine(from, p);
-        }
-    } else if (!((from.x < 0 && p.x < 0) || (from.y < 0 && p.y < 0) || (from.x >= width_ && p.x >= width_) ||
-                 (from.y >= height_ && p.y >= height_))) {
+    // A line stays within the box of its ends: with both beyond one edge it
+    // is not seen at all.
+    if (!((from.x < 0 && p.x < 0) || (from.y < 0 && p.y < 0) || (from.x >= width_ && p.x >= width_) ||
+          (from.y >= height_ && p.y >= height_)))
+        SeenLine(from, p);
+}
+
+// With both ends inside, a line needs no clipping, and a short one is drawn
+// from the table.
+inline void Canvas::SeenLine(Point from, Point p)
+{
+    if (!(Inside(from) && Inside(p))) {
         ClippedLine(from, p);
+        return;
     }
+    const uint32_t dx = static_cast<uint32_t>(p.x - from.x + kShortReach);
+    const uint32_t dy = static_cast<uint32_t>(p.y - from.y + kShortReach);
+    if (dx >= kShortSpan || dy >= kShortSpan) {
+        UnclippedLine(from, p);
+        return;
+    }
+    const ShortLine& line = shortLines_[dy * kShortSpan + dx];
+    if (line.empty) return;
+    Color* const at = bits_.data() + static_cast<std::ptrdiff_t>(from.y) * width_ + from.x;
+    const std::ptrdiff_t o0 = line.offset[0], o1 = line.offset[1], o2 = line.offset[2], o3 = line.offset[3];
+    const Color color = pen_color_;
+    at[o0] = color, at[o1] = color, at[o2] = color, at[o3] = color;
 }
 
 // Inline so that the walk's inner loop draws short lines without a call.

@@ -143,6 +143,44 @@ TEST(Line, EndsAcrossTheWhole32BitRangeDrawOnlyWhatIsVisible)
     EXPECT_EQ(c.PenPos(), (Point{INT32_MAX, INT32_MIN}));
 }
 
+// Every short line (the ones drawn from the table of pixel patterns) at
+// every place near the corners and edges, and a polyline of mixed lines drawn
+// in one call: the rule's pixels, and the same raster as line by line.
+TEST(Line, ShortLinesAndPolylinesFollowTheRule)
+{
+    const int w = 13, h = 11;
+    for (int y0 = -2; y0 < h + 2; ++y0)
+        for (int x0 = -2; x0 < w + 2; ++x0)
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = -5; dx <= 5; ++dx)
+                    ASSERT_EQ(Draw(w, h, {x0, y0}, {x0 + dx, y0 + dy}), Expected(RuleLine(x0, y0, x0 + dx, y0 + dy), w, h))
+                        << x0 << "," << y0 << " by " << dx << "," << dy;
+
+    std::mt19937 random(11);
+    for (int run = 0; run < 200; ++run) {
+        const int n = 1 + static_cast<int>(random() % 40);
+        std::vector<int32_t> xs, ys;
+        int32_t x = 5, y = 5;
+        for (int i = 0; i < n; ++i) {
+            // Mostly short steps; now and then a long one, or far off.
+            if (random() % 5 == 0) {
+                x = static_cast<int32_t>(random() % 200) - 80, y = static_cast<int32_t>(random() % 200) - 80;
+            } else {
+                x += static_cast<int32_t>(random() % 11) - 5, y += static_cast<int32_t>(random() % 11) - 5;
+            }
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+        Canvas one(40, 30), many(40, 30);
+        one.MoveTo({5, 5});
+        many.MoveTo({5, 5});
+        for (int i = 0; i < n; ++i) one.LineTo({xs[i], ys[i]});
+        many.PolylineTo(xs.data(), ys.data(), xs.size());
+        ASSERT_EQ(many.Raster(), one.Raster()) << run;
+        ASSERT_EQ(many.PenPos(), one.PenPos());
+    }
+}
+
 TEST(Canvas, RectangleFillsWithTheBrushAndOutlinesWithThePen)
 {
     Canvas c(6, 5);

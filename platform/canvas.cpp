@@ -82,10 +82,11 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     }
 }
 
-// A curve's lines come in blocks. Most lines of a large curve lie beyond
-// one edge of the area and are not seen at all; four lines at a time are
-// tested for that with vector compares, so that such lines cost a few
-// instructions each and a block of them no branch of its own.
+// A curve's lines come in blocks, and are sorted four at a time with vector
+// compares. Most lines of a large curve lie beyond one edge of the area and
+// are not seen at all: they cost a few instructions each. Most lines of a
+// fine curve on the area are short: four of them are drawn from the table
+// with no test each but the one for an empty line.
 void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
 {
     if (n == 0) return;
@@ -99,7 +100,11 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
     size_t i = 1;
 #ifdef __SSE2__
     const __m128i lastColumn = _mm_set1_epi32(width_ - 1), lastRow = _mm_set1_epi32(height_ - 1);
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), minusOne = _mm_set1_epi32(-1);
+    const __m128i reach = _mm_set1_epi32(kShortReach), span = _mm_set1_epi32(kShortSpan);
+    Color* const bits = bits_.data();
+    const Color color = pen_color_;
+    alignas(16) int32_t pattern[4];
     for (; i + 4 <= n; i += 4) {
         const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i - 1));
         const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i - 1));
@@ -112,6 +117,31 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
         const __m128i unseen = _mm_or_si128(_mm_or_si128(left, above), _mm_or_si128(right, below));
         const int seenLanes = ~_mm_movemask_ps(_mm_castsi128_ps(unseen)) & 0xF;
         if (seenLanes == 0) continue;
+
+        // Both ends inside (no sign set, none past the last column or row)
+        // and at most kShortReach apart: four table lines, the usual case
+        // of a fine curve on the area.
+        const __m128i signs = _mm_or_si128(_mm_or_si128(x0, x1), _mm_or_si128(y0, y1));
+        const __m128i past = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x0, lastColumn), _mm_cmpgt_epi32(x1, lastColumn)),
+                                          _mm_or_si128(_mm_cmpgt_epi32(y0, lastRow), _mm_cmpgt_epi32(y1, lastRow)));
+        const __m128i dx = _mm_add_epi32(_mm_sub_epi32(x1, x0), reach);  // wraps, never overflows
+        const __m128i dy = _mm_add_epi32(_mm_sub_epi32(y1, y0), reach);
+        const __m128i near = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(dx, minusOne), _mm_cmplt_epi32(dx, span)),
+                                           _mm_and_si128(_mm_cmpgt_epi32(dy, minusOne), _mm_cmplt_epi32(dy, span)));
+        const __m128i table = _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi32(signs, zero), past), near);
+        if (_mm_movemask_ps(_mm_castsi128_ps(table)) == 0xF) {
+            // dy * span + dx, span being 9.
+            _mm_store_si128(reinterpret_cast<__m128i*>(pattern),
+                            _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(dy, 3), dy), dx));
+            for (int lane = 0; lane < 4; ++lane) {
+                const ShortLine& line = shortLines_[static_cast<uint32_t>(pattern[lane])];
+                if (line.empty) continue;
+                Color* const at = bits + static_cast<std::ptrdiff_t>(ys[i + lane - 1]) * width_ + xs[i + lane - 1];
+                at[line.offset[0]] = color, at[line.offset[1]] = color;
+                at[line.offset[2]] = color, at[line.offset[3]] = color;
+            }
+            continue;
+        }
         for (int lane = 0; lane < 4; ++lane)
             if (seenLanes & (1 << lane))
                 SeenLine({xs[i + lane - 1], ys[i + lane - 1]}, {xs[i + lane], ys[i + lane]});

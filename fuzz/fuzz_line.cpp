@@ -61,5 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (xMajor ? x : y) += (xMajor ? dx : dy) > 0 ? 1 : -1;
     }
     if (expected != canvas.Raster()) std::abort();
+
+    // The same line there and back, twice, drawn as one polyline (which
+    // sorts lines four at a time) and line by line: the same raster.
+    const int32_t xs[] = {static_cast<int32_t>(x1), x0, static_cast<int32_t>(x1), x0, static_cast<int32_t>(x1)};
+    const int32_t ys[] = {static_cast<int32_t>(y1), y0, static_cast<int32_t>(y1), y0, static_cast<int32_t>(y1)};
+    Canvas polyline(width, height), lines(width, height);
+    polyline.MoveTo({x0, y0});
+    lines.MoveTo({x0, y0});
+    polyline.PolylineTo(xs, ys, 5);
+    for (int i = 0; i < 5; ++i) lines.LineTo({xs[i], ys[i]});
+    if (polyline.Raster() != lines.Raster() || !(polyline.PenPos() == lines.PenPos())) std::abort();
     return 0;
 }

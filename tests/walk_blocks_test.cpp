@@ -143,6 +143,7 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
         {"FF", "9", "1e37", "0", "0", "0", "0", "0", true, 3.4e38f, 0, 0},          // x past single precision
         {"F/F", "9", "-1e37", "0", "90", "0", "0", "0", true, 0, 0, -3.4e38f},      // z, after x and y moved
         {"F+F", "3", "1e17", "90", "0", "1.152e18", "0", "0"},     // crosses 2^60 and back
+        {"FF", "9", "1e15", "0", "0", "5.5e18", "-5.5e18", "0"},   // a projection past 2^63 from nearer ends
     };
     std::mt19937 random(7);
     const std::string commands = "FFF+-*/";
@@ -168,6 +169,8 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
     EXPECT_EQ(Reference(drawings[11], 0).fault, "Floating point overflow");
     EXPECT_EQ(Reference(drawings[12], 0).fault, "Floating point overflow");
     EXPECT_EQ(Reference(drawings[13], 0).fault, "");
+    EXPECT_EQ(Reference(drawings[14], 0).fault, "Invalid floating point operation");
+    EXPECT_GT(Reference(drawings[14], 0).ends.size(), 100u);
 }
 
 TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)

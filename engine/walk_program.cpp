@@ -43,9 +43,9 @@ WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double s
         dy[i] = trig.sine[i] * step;
     }
 
-    tables_.reserve(kMaxTables + 1);  // the runs point into it
-    tables_.emplace_back(kAngleCount);
-    for (int i = 0; i < kAngleCount; ++i) tables_[0][i] = static_cast<uint16_t>(i);
+    // The runs point into the tables' own storage, which stays where it is
+    // when tables_ grows.
+    tables_.emplace_back(Identity());
 
     size_t begin = 0;
     for (size_t i = 0; i <= word_.size(); ++i) {
@@ -64,6 +64,16 @@ WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double s
     }
 }
 
+const std::vector<uint16_t>& WalkProgram::Identity()
+{
+    static const std::vector<uint16_t> identity = [] {
+        std::vector<uint16_t> table(kAngleCount);
+        for (int i = 0; i < kAngleCount; ++i) table[i] = static_cast<uint16_t>(i);
+        return table;
+    }();
+    return identity;
+}
+
 // The table for a run of turns of one kind, or null when no more tables may
 // be made.
 const uint16_t* WalkProgram::Tabulate(const std::string& turns, bool forHeading)
@@ -73,12 +83,20 @@ const uint16_t* WalkProgram::Tabulate(const std::string& turns, bool forHeading)
     const auto known = tabulated_.find(key);
     if (known != tabulated_.end()) return tables_[known->second].data();
     if (tables_.size() > kMaxTables) return nullptr;
-    std::vector<uint16_t> table(kAngleCount);
-    for (int i = 0; i < kAngleCount; ++i) {
-        int32_t heading = AngleOf(i), pitch = AngleOf(i);
-        for (char c : turns) ApplyTurn(c, alpha_, beta_, heading, pitch);
-        table[i] = static_cast<uint16_t>(AngleIndex(forHeading ? heading : pitch));
+    // A turn at a time over all angles: a plain loop per turn, which costs a
+    // preset-sized drawing little.
+    int32_t angles[kAngleCount];
+    for (int i = 0; i < kAngleCount; ++i) angles[i] = AngleOf(i);
+    for (char c : turns) {
+        const int32_t by = c == '+' || c == '-' ? alpha_ : beta_;
+        if (c == '+' || c == '/') {
+            for (int32_t& a : angles) a = fp::WrapAdd(a, by) % 360;
+        } else {
+            for (int32_t& a : angles) a = fp::WrapSub(a, by) % 360;
+        }
     }
+    std::vector<uint16_t> table(kAngleCount);
+    for (int i = 0; i < kAngleCount; ++i) table[i] = static_cast<uint16_t>(AngleIndex(angles[i]));
     tabulated_.emplace(key, tables_.size());
     tables_.push_back(std::move(table));
     return tables_.back().data();

@@ -52,6 +52,7 @@ private:
     };
     void Interpret(const Run& run, int& heading, int& pitch) const;
     const uint16_t* Tabulate(const std::string& turns, bool forHeading);
+    static const std::vector<uint16_t>& Identity();
 
     std::string word_;
     int32_t alpha_, beta_;

@@ -25,7 +25,7 @@ FRACTAL_VECTOR_CLONES bool ProjectPositions(const projection::Coefficients& view
         const float sy = static_cast<float>((z - x * sinB) - y * sinA);
         b.screenX[i] = sx;
         b.screenY[i] = sy;
-        far |= (std::fabs(sx) >= 0x1p31f) | (std::fabs(sy) >= 0x1p31f);
+        far |= static_cast<int>(std::fabs(sx) >= 0x1p31f) | static_cast<int>(std::fabs(sy) >= 0x1p31f);
     }
     return far != 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "tests/line_rule.h"
 
 namespace {
 
@@ -44,22 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The rule, one pixel at a time.
     std::vector<Color> expected(static_cast<size_t>(width) * height, clWhite);
-    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx > ady;
-    const int64_t M = xMajor ? adx : ady, m = xMajor ? ady : adx;
-    const int64_t minorDelta = xMajor ? dy : dx;
-    const int bias = minorDelta < 0 ? 1 : 0;
-    int64_t x = x0, y = y0, err = 2 * m - M;
-    for (int64_t k = 0; k < M; ++k) {
+    ForEachRulePixel(x0, y0, x1, y1, [&](int64_t x, int64_t y) {
         if (x >= 0 && y >= 0 && x < width && y < height) expected[static_cast<size_t>(y * width + x)] = clBlack;
-        if (err + bias > 0) {
-            (xMajor ? y : x) += minorDelta < 0 ? -1 : 1;
-            err += 2 * m - 2 * M;
-        } else {
-            err += 2 * m;
-        }
-        (xMajor ? x : y) += (xMajor ? dx : dy) > 0 ? 1 : -1;
-    }
+    });
     if (expected != canvas.Raster()) std::abort();
 
     // The same line there and back, twice, drawn as one polyline (which

@@ -7,33 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "line_rule.h"
 #include "platform/canvas.h"
 
 namespace {
 
 using Pixels = std::vector<std::pair<int64_t, int64_t>>;
 
-// The rule written out step by step, without clipping.
+// The rule's pixels, in order.
 Pixels RuleLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     Pixels out;
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx > ady;
-    const int64_t M = xMajor ? adx : ady, m = xMajor ? ady : adx;
-    const int64_t minorDelta = xMajor ? dy : dx;
-    const int bias = minorDelta < 0 ? 1 : 0;
-    int64_t x = x0, y = y0, err = 2 * m - M;
-    for (int64_t k = 0; k < M; ++k) {
-        out.emplace_back(x, y);
-        if (err + bias > 0) {
-            (xMajor ? y : x) += minorDelta < 0 ? -1 : 1;
-            err += 2 * m - 2 * M;
-        } else {
-            err += 2 * m;
-        }
-        (xMajor ? x : y) += (xMajor ? dx : dy) > 0 ? 1 : -1;
-    }
+    ForEachRulePixel(x0, y0, x1, y1, [&](int64_t x, int64_t y) { out.emplace_back(x, y); });
     return out;
 }
 

@@ -18,28 +18,10 @@
 
 #include "engine/projection.h"
 #include "engine_fixture.h"
+#include "run_command.h"
 #include "platform/float_ops.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-// Runs a shell command line with the renderer's path in front.
-Outcome Shell(const std::string& command)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-Outcome Render(const std::string& args) { return Shell(std::string(FRACTAL_RENDER) + " " + args); }
 
 std::string ReadFile(const std::string& path)
 {

@@ -5,26 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "run_command.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-Outcome Render(const std::string& args)
-{
-    const std::string command = std::string(FRACTAL_RENDER) + " " + args;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 size_t Lines(const std::string& s)
 {

@@ -102,18 +102,18 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
     const __m128i lastColumn = _mm_set1_epi32(width_ - 1), lastRow = _mm_set1_epi32(height_ - 1);
     const __m128i zero = _mm_setzero_si128(), minusOne = _mm_set1_epi32(-1);
     const __m128i reach = _mm_set1_epi32(kShortReach), span = _mm_set1_epi32(kShortSpan);
-    Color* const bits = bits_.data();
-    const Color color = pen_color_;
     alignas(16) int32_t pattern[4];
     for (; i + 4 <= n; i += 4) {
         const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i - 1));
         const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i - 1));
         const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i));
         const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i));
+        const __m128i x0Past = _mm_cmpgt_epi32(x0, lastColumn), x1Past = _mm_cmpgt_epi32(x1, lastColumn);
+        const __m128i y0Past = _mm_cmpgt_epi32(y0, lastRow), y1Past = _mm_cmpgt_epi32(y1, lastRow);
         const __m128i left = _mm_cmplt_epi32(_mm_and_si128(x0, x1), zero);  // both signs set
         const __m128i above = _mm_cmplt_epi32(_mm_and_si128(y0, y1), zero);
-        const __m128i right = _mm_and_si128(_mm_cmpgt_epi32(x0, lastColumn), _mm_cmpgt_epi32(x1, lastColumn));
-        const __m128i below = _mm_and_si128(_mm_cmpgt_epi32(y0, lastRow), _mm_cmpgt_epi32(y1, lastRow));
+        const __m128i right = _mm_and_si128(x0Past, x1Past);
+        const __m128i below = _mm_and_si128(y0Past, y1Past);
         const __m128i unseen = _mm_or_si128(_mm_or_si128(left, above), _mm_or_si128(right, below));
         const int seenLanes = ~_mm_movemask_ps(_mm_castsi128_ps(unseen)) & 0xF;
         if (seenLanes == 0) continue;
@@ -122,8 +122,7 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
         // and at most kShortReach apart: four table lines, the usual case
         // of a fine curve on the area.
         const __m128i signs = _mm_or_si128(_mm_or_si128(x0, x1), _mm_or_si128(y0, y1));
-        const __m128i past = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x0, lastColumn), _mm_cmpgt_epi32(x1, lastColumn)),
-                                          _mm_or_si128(_mm_cmpgt_epi32(y0, lastRow), _mm_cmpgt_epi32(y1, lastRow)));
+        const __m128i past = _mm_or_si128(_mm_or_si128(x0Past, x1Past), _mm_or_si128(y0Past, y1Past));
         const __m128i dx = _mm_add_epi32(_mm_sub_epi32(x1, x0), reach);  // wraps, never overflows
         const __m128i dy = _mm_add_epi32(_mm_sub_epi32(y1, y0), reach);
         const __m128i near = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(dx, minusOne), _mm_cmplt_epi32(dx, span)),
@@ -133,13 +132,8 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
             // dy * span + dx, span being 9.
             _mm_store_si128(reinterpret_cast<__m128i*>(pattern),
                             _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(dy, 3), dy), dx));
-            for (int lane = 0; lane < 4; ++lane) {
-                const ShortLine& line = shortLines_[static_cast<uint32_t>(pattern[lane])];
-                if (line.empty) continue;
-                Color* const at = bits + static_cast<std::ptrdiff_t>(ys[i + lane - 1]) * width_ + xs[i + lane - 1];
-                at[line.offset[0]] = color, at[line.offset[1]] = color;
-                at[line.offset[2]] = color, at[line.offset[3]] = color;
-            }
+            for (int lane = 0; lane < 4; ++lane)
+                TableLine({xs[i + lane - 1], ys[i + lane - 1]}, static_cast<uint32_t>(pattern[lane]));
             continue;
         }
         for (int lane = 0; lane < 4; ++lane)

@@ -70,6 +70,8 @@ private:
     // SeenLine when it is known not to lie beyond an edge.
     inline void Line(Point from, Point to);
     inline void SeenLine(Point from, Point to);
+    // A line of the short-line table, by its index there, from a pixel inside.
+    inline void TableLine(Point from, uint32_t index);
 
     // The pixels of every line of up to kShortReach steps along each axis,
     // as offsets in the raster from its first pixel: each line is drawn by
@@ -131,15 +133,19 @@ inline void Canvas::SeenLine(Point from, Point p)
         UnclippedLine(from, p);
         return;
     }
-    const ShortLine& line = shortLines_[dy * kShortSpan + dx];
-    if (line.empty) return;
-    Color* const at = bits_.data() + static_cast<std::ptrdiff_t>(from.y) * width_ + from.x;
-    const std::ptrdiff_t o0 = line.offset[0], o1 = line.offset[1], o2 = line.offset[2], o3 = line.offset[3];
-    const Color color = pen_color_;
-    at[o0] = color, at[o1] = color, at[o2] = color, at[o3] = color;
+    TableLine(from, dy * kShortSpan + dx);
 }
 
-// Inline so that the walk's inner loop draws short lines without a call.
+inline void Canvas::TableLine(Point from, uint32_t index)
+{
+    const ShortLine& line = shortLines_[index];
+    if (line.empty) return;
+    Color* const at = bits_.data() + static_cast<std::ptrdiff_t>(from.y) * width_ + from.x;
+    const Color color = pen_color_;
+    at[line.offset[0]] = color, at[line.offset[1]] = color, at[line.offset[2]] = color, at[line.offset[3]] = color;
+}
+
+// Inline so that a long line on the area is drawn without a call.
 inline void Canvas::UnclippedLine(Point from, Point to)
 {
     const int32_t dx = to.x - from.x;

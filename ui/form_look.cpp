@@ -3,7 +3,9 @@
 #include <QPalette>
 #include <QWidget>
 
-const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
+#include "platform/canvas.h"
+
+const QColor kInfoBackground = QColor::fromRgb(clInfoBk);  // the drawing area's own
 const QColor kInfoText(0x00, 0x00, 0x00);
 
 namespace {

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/fractal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -7,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/move_block.h"
+#include "engine/block_walk.h"
 #include "engine/presets.h"
 #include "engine/projection.h"
 #include "engine/walk_cursor.h"
@@ -19,8 +21,6 @@
 namespace {
 
 bool IsCommand(char c) { return c == 'F' || c == '+' || c == '-' || c == '*' || c == '/'; }
-
-Point PixelOf(float screenX, float screenY) { return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)}; }
 
 // The number of levels a walk of the given depth passes through: each level
 // below the first has depth one less, in single precision, and the last is
@@ -99,64 +99,21 @@ double Fractal::LinesTotal() const
     return std::pow(static_cast<double>(moves), static_cast<double>(LevelCount(iterations)));
 }
 
-namespace {
-
-struct Turtle {
-    float x, y, z;
-    int heading, pitch;  // angle indices
-    float screenX, screenY;
-};
-
-// One move done with every stored value checked, in the order of the steps,
-// for when a value comes near what single precision or a pixel can hold. On
-// a fault the turtle holds what was stored before it.
-struct CheckedMove {
-    Turtle turtle;
-    Point pixel;
-    bool moved;  // all three coordinates were stored
-    std::exception_ptr fault;
-};
-
-[[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program,
-                                          const projection::Coefficients& view)
-{
-    bool moved = false;
-    try {
-        t.x = fp::StoreSingle(program.dx[t.heading] + double{t.x});
-        t.y = fp::StoreSingle(program.dy[t.heading] + double{t.y});
-        t.z = fp::StoreSingle(program.dx[t.pitch] + double{t.z});
-        moved = true;
-        projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
-        return {t, PixelOf(t.screenX, t.screenY), moved, nullptr};
-    } catch (...) {
-        return {t, {0, 0}, moved, std::current_exception()};
-    }
-}
-
-// What the walk does with each move besides drawing it: nothing, or tell a
-// sink. Separate instantiations, so that a walk without a sink pays nothing.
-struct IgnoreMoves {
-    void operator()(float, float, float) const {}
-};
-
-struct ReportMoves {
-    MoveSink* sink;
-    void operator()(float x, float y, float z) const { sink->MovedTo(x, y, z); }
-};
-
-}  // namespace
-
 // Walks the word to the given depth without expanding it, drawing a line a
 // move. Each move's position depends on the one before, through the
 // single-precision stores, while its projection and its line depend on
 // nothing but that position; done move by move, the drawing's branches keep
 // the processor waiting on that chain. So the walk goes a block at a time:
 // the cursor makes the block's moves (the serial part), ProjectBlock projects
-// them all at once, and then the lines are drawn. A block ends at every
-// question to the host, and before any move that comes near what single
-// precision or a pixel can hold; that move is made on its own with every
-// value checked, so that a fault stops the walk at the same move, with the
-// same state, as a walk move by move would.
+// them all at once, and then the lines are drawn (BlockDrawer). A block ends
+// at every question to the host, and before any move that comes near what
+// single precision or a pixel can hold; that move is made on its own with
+// every value checked, so that a fault stops the walk at the same move, with
+// the same state, as a walk move by move would.
+//
+// Most of a very large drawing lies far off the area, or folds onto a single
+// pixel, and draws nothing: a walk for the raster alone jumps over such
+// subtrees exactly (JumpWalk), and walks the rest in blocks the same way.
 void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     if (moveSink_ != nullptr) {
@@ -170,6 +127,7 @@ template <class Moves>
 void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch,
                        float depth)
 {
+    jumpStats = JumpStats{};
     if (invalid || rejected || !word) return;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
@@ -177,49 +135,39 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     // however deep the walk was asked to go.
     const size_t levels = moves == 0 ? 1 : LevelCount(depth);
     if (levels > kMaxWalkLevels) throw EStackOverflow();
+    const double total = std::pow(static_cast<double>(moves), static_cast<double>(levels));
+    Canvas& area = host_.DrawingArea();
 
-    WalkCursor cursor(program, levels, *px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch));
+    auto writeTurtle = [&](const Turtle& t) {
+        *px = t.x, *py = t.y, *pz = t.z;
+        *pheading = AngleOf(t.heading), *ppitch = AngleOf(t.pitch);
+        screenX = t.screenX, screenY = t.screenY;
+    };
+    const Turtle start{*px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch), screenX, screenY};
+    if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
+        const bool jump = jumping.mode == JumpMode::Always ||
+                          (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
+        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink()) {
+            JumpWalk(program, levels, jumping, host_, start, writeTurtle, jumpStats).Run();
+            return;
+        }
+    }
+
+    WalkCursor cursor(program, levels, start.x, start.y, start.z, start.heading, start.pitch);
     float sx = screenX, sy = screenY;
     auto writeBack = [&] {
-        *px = cursor.x, *py = cursor.y, *pz = cursor.z;
-        *pheading = AngleOf(cursor.heading), *ppitch = AngleOf(cursor.pitch);
-        screenX = sx, screenY = sy;
+        writeTurtle({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy});
     };
-
-    const projection::Coefficients view = projection::View();
-    Canvas& area = host_.DrawingArea();
-    const double total = std::pow(static_cast<double>(moves), static_cast<double>(levels));
+    BlockDrawer drawer(program, area);
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
-    MoveBlock block;
-    while (!cursor.Done()) {
-        cursor.Fill(block, static_cast<size_t>(nextCheck - drawn));
-        if (block.count > 0) {
-            ProjectBlock(view, block);
-            if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
-                area.PolylineTo(block.pixelX, block.pixelY, block.count);
-            } else {
-                for (size_t i = 0; i < block.count; ++i) {
-                    report(block.x[i], block.y[i], block.z[i]);
-                    area.LineTo({block.pixelX[i], block.pixelY[i]});
-                }
-            }
-            sx = block.screenX[block.count - 1], sy = block.screenY[block.count - 1];
-            drawn += block.count;
-        }
-        if (cursor.Unchecked()) {
-            cursor.TakeUnchecked();
-            const CheckedMove checked =
-                MoveChecked({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy}, program, view);
-            cursor.x = checked.turtle.x, cursor.y = checked.turtle.y, cursor.z = checked.turtle.z;
-            sx = checked.turtle.screenX, sy = checked.turtle.screenY;
-            if (checked.moved) report(cursor.x, cursor.y, cursor.z);
-            if (checked.fault) {
-                writeBack();
-                std::rethrow_exception(checked.fault);
-            }
-            area.LineTo(checked.pixel);
-            ++drawn;
+    const uint64_t limit = walkLimit != 0 ? walkLimit : UINT64_MAX;
+    while (!cursor.Done() && drawn < limit) {
+        std::exception_ptr fault;
+        drawn += drawer.Draw(cursor, static_cast<size_t>(std::min(nextCheck, limit) - drawn), sx, sy, report, fault);
+        if (fault) {
+            writeBack();
+            std::rethrow_exception(fault);
         }
         if (drawn == nextCheck) {
             writeBack();

@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "engine/fractal_host.h"
+#include "engine/jump_walk.h"
 
-// How many lines a walk draws between two questions to its host.
-constexpr uint64_t kWalkCheckInterval = 4096;
 // The deepest walk allowed; one slot of memory a level.
 constexpr size_t kMaxWalkLevels = size_t{1} << 20;
 
@@ -26,6 +25,16 @@ public:
     void LoadPreset(uint32_t index);
     void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y,
                         int32_t z);
+
+    // When not 0, a walk stops after this many lines, as if its host had
+    // stopped it there: a path written again ends where its drawing, which
+    // may have jumped past any number of lines, was stopped.
+    uint64_t walkLimit = 0;
+
+    // Whether and when a walk that only draws on the raster jumps over the
+    // subtrees that draw nothing, and what the last one did.
+    JumpSettings jumping;
+    JumpStats jumpStats;
 
     // Told every move of the walks that follow; null for none.
     void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }

@@ -7,6 +7,10 @@
 
 #include "platform/canvas.h"
 
+// How many lines a walk draws between two questions to its host, or, for a
+// walk that jumps, how many moves' worth of work it does.
+constexpr uint64_t kWalkCheckInterval = 4096;
+
 // Told the turtle's position after every move, for writing the curve out in
 // three dimensions.
 class MoveSink {
@@ -28,8 +32,9 @@ public:
     virtual Canvas& DrawingArea() = 0;
     virtual void ShowMessage(const std::string& text) = 0;
 
-    // Asked between two lines of a walk, every kWalkCheckInterval lines; a
-    // host that answers false stops the walk there. linesTotal is a double
+    // Asked between two lines of a walk, about every kWalkCheckInterval
+    // lines (a walk that jumps may pass many lines at once); a host that
+    // answers false stops the walk there. linesTotal is a double
     // because a drawing can have more lines than 64 bits count.
     virtual bool ContinueWalk(uint64_t linesDrawn, double linesTotal)
     {

@@ -55,6 +55,7 @@ public:
     void PolylineTo(const int32_t* xs, const int32_t* ys, size_t n);
 
     void SetPathSink(PathSink* sink) { sink_ = sink; }
+    bool HasPathSink() const { return sink_ != nullptr; }
 
 private:
     struct NoTable {};

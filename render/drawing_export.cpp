@@ -11,14 +11,12 @@ namespace {
 class ExportHost : public HeadlessHost {
 public:
     ExportHost(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn)
-        : drawing_(drawing), carryOn_(carryOn)
+        : carryOn_(carryOn)
     {
         fields = drawing.fields;
     }
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
-        // Where the drawing on screen was stopped, the path ends too.
-        if (drawing_.stoppedAt != 0 && linesDrawn >= drawing_.stoppedAt) return false;
         if (!carryOn_(linesDrawn, linesTotal)) {
             cancelled = true;
             return false;
@@ -28,7 +26,6 @@ public:
     bool cancelled = false;
 
 private:
-    const DrawingRecord& drawing_;
     const std::function<bool(uint64_t, double)>& carryOn_;
 };
 
@@ -42,6 +39,7 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     if (!file.Open(path, error)) return ExportOutcome::Failed;
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
+    fractal.walkLimit = drawing.stoppedAt;  // where the drawing on screen was stopped, the path ends too
     fractal.Clear();
     fractal.ReadParameters();
 

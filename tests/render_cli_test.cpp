@@ -140,10 +140,15 @@ TEST(RenderOutputs, AFolderOrAnUnwritableTargetFailsBeforeDrawingAndLeavesNothin
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
-// Sends `signal` to a renderer of 10^12 lines once it is drawing.
+// A curve of 10^12 lines folded onto a few pixels of the area (every pass
+// of the word comes back where it started), so that no part of it can be
+// jumped over: it draws for hours.
+const std::string kLongDrawing = "--word FFFFF+/FFFFF+/ --iterations 12 --step 1 --alpha 180 --beta 180";
+
+// Sends `signal` to a renderer of that drawing once it is drawing.
 Outcome Interrupt(int signal, const std::string& png)
 {
-    const std::string args = "--word FFFFFFFFFF --iterations 12 --step 1 -o " + png;
+    const std::string args = kLongDrawing + " -o " + png;
     pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", ("exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
@@ -177,7 +182,7 @@ TEST(RenderSignals, InterruptStopsTheWalkAndWritesWhatWasDrawn)
 TEST(RenderProgress, ShownOnlyOnATerminal)
 {
     // About 1.5 s of drawing, then Ctrl+C; the progress line comes at 1 s.
-    const std::string render = std::string(FRACTAL_RENDER) + " --word FFFFFFFFFF --iterations 12 --step 1";
+    const std::string render = std::string(FRACTAL_RENDER) + " " + kLongDrawing;
     const std::string onTerminal = "script -qefc 'timeout --preserve-status -s INT 1.6 " + render + "' /dev/null";
     const Outcome shown = Shell(onTerminal);
     EXPECT_EQ(shown.status, 130);

@@ -104,11 +104,16 @@ protected:
     std::vector<Box> boxes;
 };
 
-// Sixty F at nine iterations: about 10^16 lines, never finished.
+// 56 F at nine iterations: about 5.4 10^15 lines, never finished. Each pass
+// of the word turns back halfway and comes back where it started, so the
+// curve stays folded on a few pixels of the area and no part of it can be
+// jumped over.
 inline void SetEndless()
 {
-    Form1->Edit1->setText(QString(60, 'F'));
+    Form1->Edit1->setText(QString(28, 'F') + "+/" + QString(28, 'F') + "+/");
     Form1->Edit2->setText("9");
+    Form1->Edit4->setText("180");
+    Form1->Edit8->setText("180");
 }
 
 // Runs `during` once the drawing has been going for a while, then presses

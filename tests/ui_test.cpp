@@ -198,7 +198,7 @@ TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)
     });
     EXPECT_FALSE(Form1->Drawing());
     EXPECT_TRUE(progressShown);
-    EXPECT_TRUE(counts.contains("z 1.01e+16")) << counts.toStdString();
+    EXPECT_TRUE(counts.contains("z 5.42e+15")) << counts.toStdString();
     EXPECT_FALSE(Form1->Progress->isVisible());
     // The turtle stands where the last line ended.
     fractal->Project(fractal->x, fractal->y, fractal->z);

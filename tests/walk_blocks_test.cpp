@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk, which goes a block of moves at a time, against a plain recursive
 // walk written straight from the rule, move by move, with every stored value
 // checked: the same lines, the same final turtle, the same fault at the same
@@ -9,102 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/projection.h"
 #include "engine_fixture.h"
-#include "platform/convert.h"
 #include "platform/errors.h"
-#include "platform/float_ops.h"
+#include "walk_reference.h"
 
 namespace {
 
-struct Outcome {
-    std::vector<Point> ends;
-    float x, y, z, screenX, screenY;
-    int32_t heading, pitch;
-    std::string fault;  // the message, or empty
-};
-
-bool operator==(const Outcome& a, const Outcome& b)
-{
-    return a.ends == b.ends && a.x == b.x && a.y == b.y && a.z == b.z && a.screenX == b.screenX &&
-           a.screenY == b.screenY && a.heading == b.heading && a.pitch == b.pitch && a.fault == b.fault;
-}
-
-std::ostream& operator<<(std::ostream& os, const Outcome& o)
-{
-    os << o.ends.size() << " lines";
-    if (!o.ends.empty()) os << " to " << o.ends.back().x << "," << o.ends.back().y;
-    return os << ", turtle " << o.x << " " << o.y << " " << o.z << " (" << o.heading << ", " << o.pitch
-              << "), screen " << o.screenX << " " << o.screenY << (o.fault.empty() ? "" : ", " + o.fault);
-}
-
-// The rule, recursively; it stops after `stopAfter` lines when that is not 0.
-struct ReferenceWalk {
-    std::string word;
-    int32_t alpha, beta;
-    float step;
-    uint64_t stopAfter;
-    Outcome out{};
-    bool stopped = false;
-
-    void Walk(float depth)
-    {
-        for (size_t i = 0; i < word.size() && !stopped; ++i) {
-            switch (word[i]) {
-            case '+': out.heading = fp::WrapAdd(out.heading, alpha) % 360; break;
-            case '-': out.heading = fp::WrapSub(out.heading, alpha) % 360; break;
-            case '/': out.pitch = fp::WrapAdd(out.pitch, beta) % 360; break;
-            case '*': out.pitch = fp::WrapSub(out.pitch, beta) % 360; break;
-            case 'F':
-                if (depth > 1.0f) {
-                    Walk(depth - 1.0f);
-                } else {
-                    Move();
-                }
-                break;
-            }
-        }
-    }
-
-    void Move()
-    {
-        const double k = 0.017453292519943295;
-        out.x = fp::StoreSingle(std::cos(out.heading * k) * double{step} + double{out.x});
-        out.y = fp::StoreSingle(std::sin(out.heading * k) * double{step} + double{out.y});
-        out.z = fp::StoreSingle(std::cos(out.pitch * k) * double{step} + double{out.z});
-        projection::Project(projection::View(), out.x, out.y, out.z, out.screenX, out.screenY);
-        out.ends.push_back({fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)});
-        if (stopAfter != 0 && out.ends.size() == stopAfter) stopped = true;
-    }
-};
-
-// Field texts, as the draw button takes them, and a turtle to start from
-// instead of theirs, for starts no intake takes.
-struct Drawing {
-    std::string word, iterations, step, alpha, beta, x, y, z;
-    bool placed = false;
-    float startX = 0, startY = 0, startZ = 0;
-};
-
-Outcome Reference(const Drawing& d, uint64_t stopAfter)
-{
-    ReferenceWalk walk{d.word, StrToInt(d.alpha), StrToInt(d.beta),
-                       fp::StoreSingle(StrToFloat(d.step)), stopAfter};
-    walk.out.x = fp::StoreSingle(StrToFloat(d.x));
-    walk.out.y = fp::StoreSingle(StrToFloat(d.y));
-    walk.out.z = fp::StoreSingle(StrToFloat(d.z));
-    projection::Project(projection::View(), walk.out.x, walk.out.y, walk.out.z, walk.out.screenX, walk.out.screenY);
-    if (d.placed) walk.out.x = d.startX, walk.out.y = d.startY, walk.out.z = d.startZ;
-    try {
-        walk.Walk(static_cast<float>(StrToInt(d.iterations)));
-    } catch (const Exception& e) {
-        walk.out.fault = e.Message();
-    }
-    return walk.out;
-}
-
 // The engine, stopped by its host at its check after `stopAfter` lines.
-Outcome Engine(const Drawing& d, uint64_t stopAfter)
+WalkOutcome Engine(const Drawing& d, uint64_t stopAfter)
 {
     EngineFixture f;
     f.SetFields(d.word, d.iterations, d.step, d.alpha, d.beta, d.x, d.y, d.z);
@@ -113,7 +26,7 @@ Outcome Engine(const Drawing& d, uint64_t stopAfter)
     f.fractal.ReadParameters();
     EXPECT_TRUE(f.host.messages.empty()) << d.word;
     if (d.placed) f.fractal.x = d.startX, f.fractal.y = d.startY, f.fractal.z = d.startZ;
-    Outcome out{};
+    WalkOutcome out{};
     try {
         f.fractal.Draw();
     } catch (const Exception& e) {
@@ -158,11 +71,11 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
                             std::to_string(random() % 900), std::to_string(random() % 900)});
     }
     for (const Drawing& d : drawings) {
-        const Outcome expected = Reference(d, 0);
+        const WalkOutcome expected = Reference(d, 0);
         EXPECT_EQ(Engine(d, 0), expected) << d.word << " " << d.iterations << " " << d.x;
     }
     // The cases meant to fault do, one in the middle of a later block.
-    const Outcome pixelFault = Reference(drawings[10], 0);
+    const WalkOutcome pixelFault = Reference(drawings[10], 0);
     EXPECT_EQ(pixelFault.fault, "Invalid floating point operation");
     EXPECT_GT(pixelFault.ends.size(), 256u);
     EXPECT_NE(pixelFault.ends.size() % 256, 0u);
@@ -182,7 +95,7 @@ TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)
     };
     for (const Drawing& d : drawings) {
         for (uint64_t stop : {kWalkCheckInterval, 2 * kWalkCheckInterval, 5 * kWalkCheckInterval}) {
-            const Outcome engine = Engine(d, stop);
+            const WalkOutcome engine = Engine(d, stop);
             EXPECT_EQ(engine.ends.size(), stop);
             EXPECT_EQ(engine, Reference(d, stop)) << d.word << " stopped after " << stop;
         }

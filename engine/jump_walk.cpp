@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/jump_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The walk recurses over the word as the rule does. Before each subtree it
+// asks the summaries for the subtree's box, from the turtle's exact start.
+// The projection is monotone in x, y and z through every rounding (its four
+// coefficients are positive), so the box's corners bound every position's
+// projection; a corner whose projection would fault means the subtree is
+// walked, so a fault still comes at the same move. The subtree is jumped
+// when its pixels all lie beyond one edge of the area, or all on one pixel:
+// of its lines only the first, from the pen, can then be seen, and it is
+// drawn. Whatever cannot be jumped is descended into, and walked move by
+// move in blocks at the bottom, as the plain walk does.
+
+namespace {
+
+enum Edge { kLeft = 1, kAbove = 2, kRight = 4, kBelow = 8 };
+
+// A projected coordinate truncated as the walk truncates it; false where
+// storing or truncating it would fault.
+bool Truncated(double v, int64_t& out)
+{
+    if (!(std::fabs(v) < fp::kSingleOverflowEdge)) return false;
+    const float f = static_cast<float>(v);
+    if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
+    out = static_cast<int64_t>(f);
+    return true;
+}
+
+// The pixels of all truncated values in [lo, hi], as one interval, when
+// keeping their low 32 bits does not wrap inside it.
+bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
+{
+    if (static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo) >= (uint64_t{1} << 32)) return false;
+    first = fp::LowBits(lo), last = fp::LowBits(hi);
+    return first <= last;
+}
+
+}  // namespace
+
+JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
+                   const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
+    : program_(program), summaries_(program, levels, settings.memoryLimit), levels_(levels), host_(host),
+      area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
+      t_(start), drawer_(std::make_unique<BlockDrawer>(program, area_)), nextCheck_(kWalkCheckInterval)
+{
+    const size_t moves = program.Moves();
+    lines_.push_back(1);
+    linesCount_.push_back(1);
+    for (size_t h = 1; h <= levels; ++h) {
+        lines_.push_back(lines_.back() * static_cast<double>(moves));
+        linesCount_.push_back(linesCount_.back() * moves);
+    }
+    while (serialHeight_ < levels && lines_[serialHeight_ + 1] <= static_cast<double>(settings.serialMoves))
+        ++serialHeight_;
+    total_ = lines_[levels];
+}
+
+void JumpWalk::Run()
+{
+    stats_.used = true;
+    Visit(levels_);
+    stats_.summariesMade = summaries_.SummariesMade();
+    stats_.pathsMade = summaries_.PathsMade();
+    stats_.bytes = summaries_.Bytes();
+    if (stopped_) return;  // the check that stopped it wrote the turtle back
+    Settle();
+    writeBack_(t_);
+}
+
+void JumpWalk::Visit(size_t height)
+{
+    if (TryJump(height)) {
+        if (work_ >= nextCheck_) Check();
+        return;
+    }
+    justJumped_ = false;
+    if (height <= serialHeight_) {
+        Serial(height);
+        return;
+    }
+    const size_t moves = program_.Moves();
+    for (size_t j = 0; j < moves; ++j) {
+        program_.Turn(j, t_.heading, t_.pitch);
+        Visit(height - 1);
+        if (stopped_) return;
+    }
+    program_.Turn(moves, t_.heading, t_.pitch);
+}
+
+bool JumpWalk::TryJump(size_t height)
+{
+    ++stats_.tries;
+    work_ += 8;
+    const int64_t offered = std::min(credit_, static_cast<int64_t>(std::min(lines_[height] / 8, 1048576.0)));
+    int64_t budget = offered;
+    const size_t made = summaries_.SummariesMade();
+    CoordPath x, y, z;
+    const bool resolved = summaries_.Resolve(Coord::X, height, t_.heading, t_.x, x, budget) &&
+                          summaries_.Resolve(Coord::Y, height, t_.heading, t_.y, y, budget) &&
+                          summaries_.Resolve(Coord::Z, height, t_.pitch, t_.z, z, budget);
+    const int64_t spent = offered - std::max<int64_t>(budget, 0);
+    credit_ -= spent;
+    work_ += static_cast<uint64_t>(spent) * 16 + 4 * (summaries_.SummariesMade() - made);
+    if (!resolved) return false;
+
+    const projection::Coefficients& c = view_;
+    int64_t leftmost, rightmost, top, bottom;
+    if (!Truncated(double{y.lo} * c.cosA - double{x.hi} * c.cosB, leftmost) ||
+        !Truncated(double{y.hi} * c.cosA - double{x.lo} * c.cosB, rightmost) ||
+        !Truncated((double{z.lo} - double{x.hi} * c.sinB) - double{y.hi} * c.sinA, top) ||
+        !Truncated((double{z.hi} - double{x.lo} * c.sinB) - double{y.lo} * c.sinA, bottom))
+        return false;
+    int32_t left, right, upper, lower;
+    if (!PixelRange(leftmost, rightmost, left, right) || !PixelRange(top, bottom, upper, lower)) return false;
+    const int beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= area_.Width() ? kRight : 0) |
+                       (upper >= area_.Height() ? kBelow : 0);
+    if (beyond == 0 && !(left == right && upper == lower)) return false;
+
+    Jump(height, x, y, z, beyond, {left, upper});
+    credit_ += spent;
+    return true;
+}
+
+void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
+                    Point onePixel)
+{
+    // The first line, from the pen to the first move's pixel: every other
+    // line lies beyond the same edge, or has no length.
+    if (beyond == 0) {
+        Settle();
+        area_.LineTo(onePixel);
+    } else {
+        if (!(penStale_ && (penBeyond_ & beyond) != 0)) {
+            Settle();
+            float screenX, screenY;
+            projection::Project(view_, x.first, y.first, z.first, screenX, screenY);
+            area_.LineTo(PixelOf(screenX, screenY));
+        }
+        penStale_ = true;
+        penBeyond_ = beyond;
+    }
+    t_.x = x.end, t_.y = y.end, t_.z = z.end;
+    justJumped_ = true, jumpHeight_ = height, jumpHeading_ = t_.heading, jumpPitch_ = t_.pitch;
+    t_.heading = summaries_.HeadingAfter(height, t_.heading);
+    t_.pitch = summaries_.PitchAfter(height, t_.pitch);
+    screenStale_ = true;
+    drawn_ += linesCount_[height];
+    ++stats_.jumps;
+    stats_.linesJumped += lines_[height];
+}
+
+// A subtree move by move, in blocks, as the plain walk goes.
+void JumpWalk::Serial(size_t height)
+{
+    Settle();
+    WalkCursor cursor(program_, height, t_.x, t_.y, t_.z, t_.heading, t_.pitch);
+    auto take = [&] {
+        t_.x = cursor.x, t_.y = cursor.y, t_.z = cursor.z;
+        t_.heading = cursor.heading, t_.pitch = cursor.pitch;
+    };
+    while (!cursor.Done()) {
+        const uint64_t room = nextCheck_ > work_ ? nextCheck_ - work_ : 1;
+        std::exception_ptr fault;
+        const size_t n = drawer_->Draw(cursor, static_cast<size_t>(std::min<uint64_t>(room, MoveBlock::kCapacity)),
+                                       t_.screenX, t_.screenY, IgnoreMoves{}, fault);
+        take();
+        drawn_ += n;
+        work_ += n;
+        stats_.linesWalked += static_cast<double>(n);
+        earned_ += n;
+        if (earned_ >= 256) credit_ += static_cast<int64_t>(earned_ / 256), earned_ %= 256;
+        if (fault) {
+            writeBack_(t_);
+            std::rethrow_exception(fault);
+        }
+        if (work_ >= nextCheck_) {
+            Check();
+            if (stopped_) return;
+        }
+    }
+    take();
+}
+
+// The pen on the turtle's pixel, and the last projection the turtle's,
+// where jumps left them to be worked out.
+void JumpWalk::Settle()
+{
+    if (screenStale_) {
+        projection::Project(view_, t_.x, t_.y, t_.z, t_.screenX, t_.screenY);
+        screenStale_ = false;
+    }
+    if (penStale_) {
+        area_.MoveTo(PixelOf(t_.screenX, t_.screenY));
+        penStale_ = false;
+    }
+}
+
+void JumpWalk::Check()
+{
+    Settle();
+    Turtle now = t_;
+    if (justJumped_) {
+        // Stopped here, the walk would stand right after the jump's last
+        // move, before the turns that end its passes.
+        now.heading = summaries_.HeadingAtLastMove(jumpHeight_, jumpHeading_);
+        now.pitch = summaries_.PitchAtLastMove(jumpHeight_, jumpPitch_);
+    }
+    writeBack_(now);
+    const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);
+    if (!host_.ContinueWalk(reported, total_)) stopped_ = true;
+    nextCheck_ = work_ + kWalkCheckInterval;
+}

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A walk for the raster alone that jumps over every subtree that draws
+// nothing, to the same pixels and the same end state as the walk move by
+// move (see jump_walk.cpp).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/block_walk.h"
+#include "engine/fractal_host.h"
+#include "engine/subtree_summaries.h"
+#include "engine/walk_program.h"
+
+enum class JumpMode { Off, Auto, Always };
+
+struct JumpSettings {
+    JumpMode mode = JumpMode::Auto;
+    // Under Auto, walks of fewer lines go move by move: they take a few
+    // milliseconds at most, and the summaries could cost more than they save.
+    double fromLines = 1 << 20;
+    // Subtrees of at most this many moves that cannot be jumped are walked
+    // move by move, without trying their parts.
+    uint64_t serialMoves = 1024;
+    // The summaries kept, at most.
+    size_t memoryLimit = size_t{56} << 20;
+};
+
+// What the last walk's jumps did.
+struct JumpStats {
+    bool used = false;
+    uint64_t tries = 0, jumps = 0;
+    double linesJumped = 0, linesWalked = 0;
+    size_t summariesMade = 0, pathsMade = 0, bytes = 0;
+};
+
+// The deepest walk that may jump; the angle tables take 2.9 KB a level.
+constexpr size_t kMaxJumpLevels = 1000;
+
+class JumpWalk {
+public:
+    // `levels` as for WalkCursor. `writeBack` is given the turtle before
+    // each question to the host, at the end and at a fault.
+    JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
+             const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats);
+
+    // Walks the whole drawing, or until the host stops it. A fault is
+    // rethrown once the turtle has been written back as it stood.
+    void Run();
+
+private:
+    using Count = unsigned __int128;  // lines, which can pass 2^64
+
+    void Visit(size_t height);
+    bool TryJump(size_t height);
+    void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
+              Point onePixel);
+    void Serial(size_t height);
+    void Settle();
+    void Check();
+
+    const WalkProgram& program_;
+    SubtreeSummaries summaries_;
+    const size_t levels_;
+    FractalHost& host_;
+    Canvas& area_;
+    const projection::Coefficients& view_;
+    std::function<void(const Turtle&)> writeBack_;
+    JumpStats& stats_;
+    Turtle t_;
+    std::unique_ptr<BlockDrawer> drawer_;
+
+    std::vector<double> lines_;     // moves of a subtree, by height
+    std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
+    size_t serialHeight_ = 1;
+    double total_ = 0;
+    Count drawn_ = 0;
+    // Work done, in moves' worth, and when to ask the host next.
+    uint64_t work_ = 0, nextCheck_;
+    bool stopped_ = false;
+
+    // Paths put together from parts are paid from a credit: what a jump's
+    // paths cost comes back when it succeeds, what a failed try cost is
+    // lost, and walking earns a little, so that a curve whose coordinates
+    // seldom come back to the same values soon stops trying.
+    int64_t credit_ = int64_t{1} << 20;
+    uint64_t earned_ = 0;
+
+    // After a jump beyond an edge, the pen and the last projection are worked
+    // out only when needed: a following jump beyond a same edge draws
+    // nothing from the pen.
+    bool screenStale_ = false, penStale_ = false;
+    // The last thing done was a jump: its height and start angles, for the
+    // angles a stop right after it leaves.
+    bool justJumped_ = false;
+    size_t jumpHeight_ = 0;
+    int jumpHeading_ = 0, jumpPitch_ = 0;
+    int penBeyond_ = 0;  // the edges a stale pen lies beyond
+};

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/subtree_summaries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/float_ops.h"
+
+namespace {
+
+constexpr size_t kFirstSummarySlots = size_t{1} << 10;
+constexpr size_t kFirstPathSlots = size_t{1} << 10, kMaxPathSlots = size_t{1} << 17;
+// Far beyond any range a binade's 2^23 indices allow: sums are checked
+// against it before they could overflow.
+constexpr int64_t kWide = int64_t{1} << 24;
+
+uint64_t Spread(uint64_t k)
+{
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return k;
+}
+
+uint64_t SummaryKey(Coord c, size_t height, int angle, int binade, int parity)
+{
+    return (uint64_t{static_cast<uint32_t>(c) + 1} << 56) | (uint64_t{height} << 32) |
+           (static_cast<uint64_t>(binade) << 12) | (static_cast<uint64_t>(angle) << 1) |
+           static_cast<uint64_t>(parity);
+}
+
+uint64_t PathKey(Coord c, size_t height, int angle, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (uint64_t{static_cast<uint32_t>(c) + 1} << 54) | (uint64_t{height} << 42) |
+           (uint64_t{static_cast<uint32_t>(angle)} << 32) | bits;
+}
+
+}  // namespace
+
+SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, size_t memoryLimit)
+    : program_(program), moves_(program.Moves()),
+      maxSummaries_(std::max(kFirstSummarySlots, memoryLimit / sizeof(Keyed))),
+      headingAfter_((levels + 1) * kAngleCount), pitchAfter_((levels + 1) * kAngleCount),
+      headingAtLast_((levels + 1) * kAngleCount), pitchAtLast_((levels + 1) * kAngleCount)
+{
+    // Height 0 is one move: it turns nothing.
+    for (int a = 0; a < kAngleCount; ++a) {
+        headingAfter_[a] = pitchAfter_[a] = headingAtLast_[a] = pitchAtLast_[a] = static_cast<uint16_t>(a);
+    }
+    for (size_t h = 1; h <= levels; ++h) {
+        const size_t below = (h - 1) * kAngleCount;
+        for (int a = 0; a < kAngleCount; ++a) {
+            int heading = a, pitch = a;  // the two run independently
+            for (size_t j = 0; j < moves_; ++j) {
+                program_.Turn(j, heading, pitch);
+                if (j + 1 == moves_) {
+                    headingAtLast_[h * kAngleCount + a] = headingAtLast_[below + heading];
+                    pitchAtLast_[h * kAngleCount + a] = pitchAtLast_[below + pitch];
+                }
+                heading = headingAfter_[below + heading], pitch = pitchAfter_[below + pitch];
+            }
+            program_.Turn(moves_, heading, pitch);
+            headingAfter_[h * kAngleCount + a] = static_cast<uint16_t>(heading);
+            pitchAfter_[h * kAngleCount + a] = static_cast<uint16_t>(pitch);
+        }
+    }
+}
+
+size_t SubtreeSummaries::Bytes() const
+{
+    return summaries_.size() * sizeof(Keyed) + paths_.size() * sizeof(KeptPath) +
+           4 * headingAfter_.size() * sizeof(uint16_t);
+}
+
+int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
+{
+    int heading = angle, pitch = angle;
+    program_.Turn(j, heading, pitch);
+    return c == Coord::Z ? pitch : heading;
+}
+
+SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angle, int binade, int parity)
+{
+    const uint64_t key = SummaryKey(c, height, angle, binade, parity);
+    if (!summaries_.empty()) {
+        const size_t mask = summaries_.size() - 1;
+        for (size_t i = Spread(key) & mask; summaries_[i].key != 0; i = (i + 1) & mask) {
+            if (summaries_[i].key == key) return summaries_[i].summary;
+        }
+    }
+    const Summary s = Compute(c, height, angle, binade, parity);
+    Keep(key, s);
+    return s;
+}
+
+void SubtreeSummaries::Keep(uint64_t key, const Summary& s)
+{
+    if (2 * (known_ + 1) > summaries_.size()) {
+        if (2 * summaries_.size() > maxSummaries_) {
+            // Full: start again rather than grow past the limit.
+            std::fill(summaries_.begin(), summaries_.end(), Keyed{0, {}});
+            known_ = 0;
+        } else {
+            std::vector<Keyed> old(std::max(kFirstSummarySlots, 2 * summaries_.size()), Keyed{0, {}});
+            old.swap(summaries_);
+            const size_t mask = summaries_.size() - 1;
+            for (const Keyed& e : old) {
+                if (e.key == 0) continue;
+                size_t i = Spread(e.key) & mask;
+                while (summaries_[i].key != 0) i = (i + 1) & mask;
+                summaries_[i] = e;
+            }
+        }
+    }
+    const size_t mask = summaries_.size() - 1;
+    size_t i = Spread(key) & mask;
+    while (summaries_[i].key != 0) i = (i + 1) & mask;
+    summaries_[i] = {key, s};
+    ++known_;
+}
+
+SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int angle, int binade, int parity)
+{
+    ++made_;
+    if (height == 0) {
+        const grid::GridMove m = grid::MoveInSteps(Delta(c, angle), binade, parity);
+        if (!m.valid) return {0, 0, 0, 0, 0, false};
+        return {m.steps, m.steps, m.steps, m.steps, m.comesFromAbove ? m.steps - 1 : m.steps, true};
+    }
+    int a = angle;
+    int64_t offset = 0, lo = INT64_MAX, hi = INT64_MIN, floor = INT64_MAX, first = 0;
+    for (size_t j = 0; j < moves_; ++j) {
+        a = TurnBefore(c, j, a);
+        // The child starts at index start + offset: its parity follows.
+        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1));
+        if (!child.known) return {0, 0, 0, 0, 0, false};
+        if (j == 0) first = child.first;
+        lo = std::min(lo, offset + child.lo);
+        hi = std::max(hi, offset + child.hi);
+        floor = std::min(floor, offset + child.floor);
+        offset += child.delta;
+        if (hi - floor >= kWide || offset >= kWide || offset <= -kWide) return {0, 0, 0, 0, 0, false};
+        a = After(c, height - 1, a);
+    }
+    return {static_cast<int32_t>(offset), static_cast<int32_t>(lo), static_cast<int32_t>(hi),
+            static_cast<int32_t>(first), static_cast<int32_t>(floor), true};
+}
+
+bool SubtreeSummaries::Fits(grid::Place p, const Summary& s) const
+{
+    if (!s.known) return false;
+    if (p.binade == grid::kZeroBinade) return true;
+    return int64_t{p.index} + s.floor >= 0 && int64_t{p.index} + s.hi <= grid::kIndexCount - 1;
+}
+
+bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
+{
+    if (budget < 0) return false;
+    const grid::Place p = grid::Locate(v);
+    if (p.binade != grid::kNoBinade) {
+        const Summary s = Get(c, height, angle, p.binade, p.index & 1);
+        if (Fits(p, s)) {
+            const float a = grid::ValueAt(p.binade, p.index + s.lo), b = grid::ValueAt(p.binade, p.index + s.hi);
+            // In a negative binade a higher index is a lower value.
+            out = {grid::ValueAt(p.binade, p.index + s.delta), std::min(a, b), std::max(a, b),
+                   grid::ValueAt(p.binade, p.index + s.first)};
+            return true;
+        }
+    }
+    return PutTogether(c, height, angle, v, out, budget);
+}
+
+bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
+{
+    const uint64_t key = PathKey(c, height, angle, v);
+    if (!paths_.empty()) {
+        const KeptPath& kept = paths_[Spread(key) & (paths_.size() - 1)];
+        if (kept.key == key) {
+            out = kept.path;
+            return kept.ok;
+        }
+    }
+    if (--budget < 0) return false;
+    if (height == 0) {
+        const double next = Delta(c, angle) + double{v};
+        const bool ok = std::fabs(next) < fp::kSingleOverflowEdge;
+        const float f = ok ? static_cast<float>(next) : 0.0f;
+        out = {f, f, f, f};
+        KeepPath(key, out, ok);
+        return ok;
+    }
+    int a = angle;
+    CoordPath path{v, v, v, v};
+    for (size_t j = 0; j < moves_; ++j) {
+        a = TurnBefore(c, j, a);
+        CoordPath child;
+        if (--budget < 0) return false;  // each child costs about what a path does
+        if (!Resolve(c, height - 1, a, path.end, child, budget)) {
+            if (budget >= 0) KeepPath(key, {}, false);  // an overflow, not a lack of budget
+            return false;
+        }
+        if (j == 0) {
+            path = child;
+        } else {
+            path = {child.end, std::min(path.lo, child.lo), std::max(path.hi, child.hi), path.first};
+        }
+        a = After(c, height - 1, a);
+    }
+    out = path;
+    KeepPath(key, out, true);
+    return true;
+}
+
+void SubtreeSummaries::KeepPath(uint64_t key, const CoordPath& path, bool ok)
+{
+    if (paths_.empty()) paths_.assign(kFirstPathSlots, KeptPath{0, {}, false});
+    if (2 * pathsKept_ >= paths_.size() && paths_.size() < kMaxPathSlots) {
+        std::vector<KeptPath> old(4 * paths_.size(), KeptPath{0, {}, false});
+        old.swap(paths_);
+        pathsKept_ = 0;
+        for (const KeptPath& o : old) {
+            if (o.key == 0) continue;
+            KeptPath& slot = paths_[Spread(o.key) & (paths_.size() - 1)];
+            if (slot.key == 0) ++pathsKept_;
+            slot = o;
+        }
+    }
+    KeptPath& slot = paths_[Spread(key) & (paths_.size() - 1)];
+    if (slot.key == 0) ++pathsKept_;
+    slot = {key, path, ok};
+    ++pathsMade_;
+}

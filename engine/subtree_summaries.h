@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What whole subtrees of a walk do to each coordinate, computed once and
+// kept, so that the walk can jump over a subtree that draws nothing.
+//
+// A subtree of height h is a level-h expansion of the word: (number of F)^h
+// moves, height 0 being one move. Each coordinate runs on its own: x and y
+// follow the heading, z the pitch, and no turn of one angle depends on the
+// other. Inside one binade every move is a fixed number of grid steps
+// (float_grid.h), so a subtree started at a given angle, in a given binade,
+// at an index of a given parity moves its coordinate by a fixed number of
+// steps within a fixed range, wherever it starts: its summary. Summaries
+// are built bottom-up from those one level down.
+//
+// A coordinate whose subtree would leave its binade has no summary there;
+// its path is then put together from its parts, each resolved the same way,
+// down to single moves made in single precision, and kept by its exact start
+// value, at a cost paid from a budget.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/float_grid.h"
+#include "engine/walk_program.h"
+
+enum class Coord { X, Y, Z };
+
+// A subtree's path for one coordinate, as values: where it ends, the lowest
+// and highest value any of its moves reaches, and where its first move goes.
+struct CoordPath {
+    float end, lo, hi, first;
+};
+
+class SubtreeSummaries {
+public:
+    // `levels`: the walk's height. Summaries kept take at most about
+    // `memoryLimit` bytes; past that they are dropped and built again.
+    SubtreeSummaries(const WalkProgram& program, size_t levels, size_t memoryLimit);
+
+    // The path of coordinate c through the subtree of `height` whose first
+    // turns are read with `angle` (the heading for x and y, the pitch for z),
+    // started at the value v. False when a move of it would overflow single
+    // precision, or when putting it together would spend more than `budget`
+    // (each path put together spends 1).
+    bool Resolve(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
+
+    // The angles after a subtree of `height`, its final turns included.
+    int HeadingAfter(size_t height, int heading) const { return headingAfter_[height * kAngleCount + heading]; }
+    int PitchAfter(size_t height, int pitch) const { return pitchAfter_[height * kAngleCount + pitch]; }
+    // The angles right after its last move, before those final turns: where
+    // a walk stopped after that move stands.
+    int HeadingAtLastMove(size_t height, int heading) const
+    {
+        return headingAtLast_[height * kAngleCount + heading];
+    }
+    int PitchAtLastMove(size_t height, int pitch) const { return pitchAtLast_[height * kAngleCount + pitch]; }
+
+    size_t SummariesKept() const { return summaries_.size() == 0 ? 0 : known_; }
+    size_t SummariesMade() const { return made_; }
+    size_t PathsMade() const { return pathsMade_; }
+    size_t Bytes() const;
+
+private:
+    // In grid steps, relative to the start index: where the subtree ends, the
+    // lowest and highest index it reaches and where its first move goes.
+    // `floor` is the lowest index reached, less one where a move comes down
+    // by more than a quarter step; a start index i may use the summary when
+    // i + floor >= 0 and i + hi < 2^23.
+    struct Summary {
+        int32_t delta, lo, hi, first, floor;
+        bool known;  // false: some move leaves the binade
+    };
+    struct Keyed {
+        uint64_t key;  // 0: an empty slot
+        Summary summary;
+    };
+    struct KeptPath {
+        uint64_t key;  // 0: an empty slot
+        CoordPath path;
+        bool ok;  // false: a move of it overflows
+    };
+
+    Summary Get(Coord c, size_t height, int angle, int binade, int parity);
+    Summary Compute(Coord c, size_t height, int angle, int binade, int parity);
+    void Keep(uint64_t key, const Summary& s);
+    bool Fits(grid::Place p, const Summary& s) const;
+    bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
+    void KeepPath(uint64_t key, const CoordPath& path, bool ok);
+    int TurnBefore(Coord c, size_t j, int angle) const;
+    int After(Coord c, size_t height, int angle) const
+    {
+        return c == Coord::Z ? PitchAfter(height, angle) : HeadingAfter(height, angle);
+    }
+    double Delta(Coord c, int angle) const { return c == Coord::Y ? program_.dy[angle] : program_.dx[angle]; }
+
+    const WalkProgram& program_;
+    const size_t moves_;
+    const size_t maxSummaries_;
+    std::vector<uint16_t> headingAfter_, pitchAfter_, headingAtLast_, pitchAtLast_;  // [height][angle]
+    std::vector<Keyed> summaries_;  // open addressing, at most half full
+    size_t known_ = 0, made_ = 0;
+    std::vector<KeptPath> paths_;  // direct-mapped: a new path replaces an old one
+    size_t pathsKept_ = 0, pathsMade_ = 0;
+};

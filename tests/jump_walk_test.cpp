@@ -1,0 +1,404 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The walk that jumps: one move in grid steps and the subtree paths put
+// together from them, against the single-precision arithmetic they stand
+// for; whole drawings against the walk in blocks (raster, turtle, last
+// projection, pen, fault); stops of both walks against the rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/block_walk.h"
+#include "engine/float_grid.h"
+#include "engine/fractal.h"
+#include "engine/subtree_summaries.h"
+#include "engine/walk_program.h"
+#include "engine_fixture.h"
+#include "platform/errors.h"
+#include "render/headless_host.h"
+#include "walk_reference.h"
+
+namespace {
+
+uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Random binades and indices, with deltas of a few grid steps, half steps
+// (ties of the float grid, and of the double grid below them) and quarter
+// steps (the edge a move may come down to the binade's first float from).
+TEST(FloatGrid, AMoveIsTheStepsItClaimsWheneverItClaimsAny)
+{
+    std::mt19937_64 random(5);
+    int checked = 0, ties = 0, ontoFirst = 0;
+    for (int n = 0; n < 400000; ++n) {
+        const int exponent = 1 + static_cast<int>(random() % 254);
+        const int sign = static_cast<int>(random() % 2);
+        const int binade = sign * 256 + exponent;
+        const int32_t index = static_cast<int32_t>(random() % 6 == 0 ? random() % 8 : random() % grid::kIndexCount);
+        const float x = grid::ValueAt(binade, index);
+        const double u = std::ldexp(1.0, exponent - 127 - 23);
+        const double U = u / std::ldexp(1.0, 29);
+        const int64_t whole = static_cast<int64_t>(random() % 41) - 20;
+        double d = 0;
+        switch (random() % 5) {
+        case 0: d = static_cast<double>(whole) * u; break;
+        case 1: d = (static_cast<double>(whole) + 0.5) * u; break;                     // a tie
+        case 2: d = (static_cast<double>(whole) + 0.5) * u + U / 2 * ((random() % 3) - 1.0); break;
+        case 3: d = -(static_cast<double>(index) + 0.25) * u + U * ((random() % 3) - 1.0); break;
+        default: d = (static_cast<double>(random() % 4000001) / 100000 - 20) * u; break;
+        }
+        const grid::GridMove m = grid::MoveInSteps(d, binade, index & 1);
+        ASSERT_TRUE(m.valid);
+        // Mirror the move for a negative binade: the grid runs the other way.
+        const int64_t j = int64_t{index} + m.steps;
+        const bool claimed = (j >= 1 && j < grid::kIndexCount) || (j == 0 && !m.comesFromAbove);
+        if (!claimed) continue;
+        const float actual = static_cast<float>(d + double{x});
+        ASSERT_EQ(Bits(actual), Bits(grid::ValueAt(binade, j)))
+            << "binade " << binade << " index " << index << " d/u " << d / u;
+        ++checked;
+        ties += std::fmod(std::fabs(d / u), 1.0) == 0.5;
+        ontoFirst += j == 0;
+    }
+    EXPECT_GT(checked, 300000);
+    EXPECT_GT(ties, 30000);
+    EXPECT_GT(ontoFirst, 1000);
+    // Zeros stay zeros only with a zero delta; -0 only when both are -0.
+    EXPECT_FALSE(grid::MoveInSteps(1e-300, grid::kZeroBinade, 0).valid);
+    EXPECT_EQ(grid::MoveInSteps(0.0, grid::kZeroBinade, 1).steps, -1);   // -0 + +0 = +0
+    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 1).steps, 0);   // -0 + -0 = -0
+    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 0).steps, 0);   // +0 + -0 = +0
+}
+
+// One coordinate walked move by move through a subtree of the word: what a
+// CoordPath claims to summarise. False when a store overflows.
+struct CoordWalk {
+    const WalkProgram& program;
+    Coord c;
+    float v;
+    int angle;
+    bool started = false;
+    CoordPath path{};
+
+    bool Run(size_t height)
+    {
+        for (size_t j = 0; j < program.Moves(); ++j) {
+            Turn(j);
+            if (!(height == 0 ? Move() : Run(height - 1))) return false;
+        }
+        Turn(program.Moves());
+        return true;
+    }
+    void Turn(size_t j)
+    {
+        int h = angle, p = angle;
+        program.Turn(j, h, p);
+        angle = c == Coord::Z ? p : h;
+    }
+    bool Move()
+    {
+        const double next = (c == Coord::Y ? program.dy[angle] : program.dx[angle]) + double{v};
+        if (!(std::fabs(next) < 0x1.ffffffp127)) return false;
+        v = static_cast<float>(next);
+        if (!started) path = {v, v, v, v}, started = true;
+        path.lo = std::fmin(path.lo, v), path.hi = std::fmax(path.hi, v), path.end = v;
+        return true;
+    }
+};
+
+TEST(SubtreeSummaries, PathsAreThoseOfTheArithmetic)
+{
+    struct Case {
+        const char* word;
+        int32_t alpha, beta;
+        double step;
+        std::vector<float> starts;
+    };
+    const std::vector<Case> cases = {
+        // Ties of the float grid: 3 is 1.5 steps at 2^24, 1 half a step.
+        {"F+F", 0, 0, 3, {16777216.0f, 16777218.0f, 33554432.0f, 25000000.0f, -16777216.0f, -20000002.0f}},
+        {"FF-F", 90, 0, 1, {16777216.0f, 16777220.0f, 8388607.0f, -8388609.0f, 0.0f, -0.0f}},
+        // Coordinates that grow into a binade where their moves round away.
+        {"F*F/F", 0, 45, 3, {67108864.0f, 67108860.0f, 67108856.0f, -67108864.0f, 1e9f}},
+        {"F+F-F*F/F", 151, 45, 3, {-100.0f, 530.0f, 0.0f, 1.0f, 255.9f, 1e-40f, -1e-45f}},
+        {"FFFFF", 0, 0, 120, {-100.0f, 2147483648.0f, 2147483520.0f, 1.5f}},
+        {"F+F+F", 1, 1, 0.01, {450.0f, 0.0f, 1024.0f, -3.0f}},
+        {"F+*F", 999, -77, 888, {0.0f, 3e38f, -3.4e38f, 1e30f}},  // single precision overflows
+        {"F", 0, 0, 0, {0.0f, -0.0f, 5.0f}},                      // step 0: zeros stay zeros, of which sign
+    };
+    std::mt19937 random(11);
+    for (const Case& k : cases) {
+        const WalkProgram program(k.word, k.alpha, k.beta, k.step);
+        SubtreeSummaries summaries(program, 6, size_t{1} << 20);
+        for (float start : k.starts) {
+            for (Coord c : {Coord::X, Coord::Y, Coord::Z}) {
+                for (size_t height = 0; height <= 4; ++height) {
+                    for (int trial = 0; trial < 12; ++trial) {
+                        const int angle = static_cast<int>(random() % kAngleCount);
+                        CoordWalk walk{program, c, start, angle};
+                        const bool ok = height == 0 ? walk.Move() : walk.Run(height - 1);
+                        // Budget 0: the binade's summary alone; plenty: paths put together too.
+                        for (int64_t budget : {int64_t{0}, int64_t{1} << 20}) {
+                            CoordPath got{};
+                            const bool resolved = summaries.Resolve(c, height, angle, start, got, budget);
+                            const std::string what = std::string(k.word) + " from " + std::to_string(start) +
+                                                     " height " + std::to_string(height);
+                            if (budget > 0) {
+                                EXPECT_EQ(resolved, ok) << what;
+                            }
+                            if (!resolved || !ok) continue;
+                            EXPECT_EQ(Bits(got.end), Bits(walk.path.end)) << what;
+                            EXPECT_EQ(got.lo, walk.path.lo) << what;
+                            EXPECT_EQ(got.hi, walk.path.hi) << what;
+                            EXPECT_EQ(Bits(got.first), Bits(walk.path.first)) << what;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The whole outcome of a drawing on the raster.
+struct Result {
+    std::vector<Color> raster;
+    uint32_t x, y, z, screenX, screenY;
+    int32_t heading, pitch;
+    Point pen;
+    std::string fault;
+    JumpStats stats;
+    uint64_t stoppedAt = 0;  // the lines drawn when the host stopped it
+};
+
+void ExpectSame(const Result& expected, const Result& got, const std::string& what)
+{
+    EXPECT_TRUE(expected.raster == got.raster) << what;
+    EXPECT_EQ(expected.x, got.x) << what;
+    EXPECT_EQ(expected.y, got.y) << what;
+    EXPECT_EQ(expected.z, got.z) << what;
+    EXPECT_EQ(expected.screenX, got.screenX) << what;
+    EXPECT_EQ(expected.screenY, got.screenY) << what;
+    EXPECT_EQ(expected.heading, got.heading) << what;
+    EXPECT_EQ(expected.pitch, got.pitch) << what;
+    EXPECT_EQ(expected.pen, got.pen) << what;
+    EXPECT_EQ(expected.fault, got.fault) << what;
+}
+
+// A host without a path sink (which would make every move walked) that
+// stops after a number of checks.
+class StoppingHost : public HeadlessHost {
+public:
+    bool ContinueWalk(uint64_t linesDrawn, double) override
+    {
+        lastDrawn = linesDrawn;
+        return ++checks != stopAtCheck;
+    }
+    int checks = 0, stopAtCheck = 0;  // 0: never
+    uint64_t lastDrawn = 0;
+};
+
+Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, uint64_t walkLimit = 0)
+{
+    StoppingHost host;
+    host.stopAtCheck = stopAtCheck;
+    host.fields = {d.word, d.iterations, d.step, d.alpha, d.x, d.y, d.z, d.beta};
+    Fractal fractal(host);
+    fractal.jumping = jumping;
+    fractal.walkLimit = walkLimit;
+    fractal.Clear();
+    fractal.ReadParameters();
+    Result r{};
+    try {
+        fractal.Draw();
+    } catch (const Exception& e) {
+        r.fault = e.Message();
+    }
+    r.raster = host.canvas.Raster();
+    r.x = Bits(fractal.x), r.y = Bits(fractal.y), r.z = Bits(fractal.z);
+    r.screenX = Bits(fractal.screenX), r.screenY = Bits(fractal.screenY);
+    r.heading = fractal.heading, r.pitch = fractal.pitch;
+    r.pen = host.canvas.PenPos();
+    r.stats = fractal.jumpStats;
+    if (host.checks == stopAtCheck) r.stoppedAt = host.lastDrawn;
+    return r;
+}
+
+const JumpSettings kWalkEveryMove{JumpMode::Off};
+// Jumps tried at every height, whatever the drawing's size.
+const JumpSettings kJumpEverywhere{JumpMode::Always, 0, 1};
+
+std::string Describe(const Drawing& d)
+{
+    return d.word + " " + d.iterations + " step " + d.step + " angles " + d.alpha + " " + d.beta + " from " + d.x +
+           " " + d.y + " " + d.z;
+}
+
+const std::vector<Drawing>& TableOfDrawings()
+{
+    static const std::vector<Drawing> drawings = {
+        {"++F**F--F", "5", "30", "90", "45", "0", "450", "450"},            // the presets
+        {"++/F**F--F", "5", "30", "90", "45", "0", "450", "450"},
+        {"F++F--F**F", "5", "19", "91", "45", "-200", "550", "750"},
+        {"F++F//F--F", "4", "25", "91", "45", "0", "450", "350"},
+        {"++F//F-", "9", "8", "90", "45", "-90", "500", "500"},
+        {"F--**F", "9", "150", "210", "67", "-75", "550", "450"},
+        {"F++**F--**F", "9", "3", "120", "47", "180", "450", "780"},
+        {"F++**F", "9", "120", "151", "45", "-100", "530", "450"},
+        {"F++**F--**F", "11", "3", "120", "47", "180", "450", "780"},      // their words deeper
+        {"F++**F", "14", "120", "151", "45", "-100", "530", "450"},
+        {"F--**F", "14", "150", "210", "67", "-75", "550", "450"},
+        {"FFFFFFFFFFFFFFFFFFFF", "5", "120", "151", "45", "-100", "530", "450"},  // straight: stalls at 2^31
+        {"F+F-F*F/F+F-F*F/F+F", "5", "3", "151", "45", "-100", "530", "450"},  // turns
+        {"F+F-F*F/F+F-F*F/F+F", "6", "3", "90", "45", "-100", "530", "450"},   // hovers at 2^26 in z
+        {"F+FF-F*F/FF+F-F*FF/F", "4", "3", "120", "47", "180", "450", "780"},
+        {"F+F", "12", "1", "0", "0", "0", "0", "0"},                        // angles 0
+        {"F+F/F", "10", "1", "1", "1", "300", "300", "300"},                // angles 1
+        {"F+F*F", "10", "2", "45", "45", "0", "450", "450"},                // 45
+        {"F-F/F", "10", "5", "120", "120", "0", "450", "450"},              // 120
+        {"+F-F/", "12", "1", "999", "-77", "0", "0", "0"},                  // 999
+        {"FF", "14", "0", "90", "45", "-0", "450", "450"},                  // step 0: one pixel throughout
+        {"F+F+F", "9", ".01", "1", "1", "300", "300", "300"},               // tiny steps on the area
+        {"FF+", "10", "1e6", "91", "45", "5000", "-3000", "100"},           // a large step
+        {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},             // far off the area
+        {"F*F/F", "9", "1", "0", "45", "16777216", "0", "16777215"},        // ties at 2^24, y stays +0
+        {"F-F", "12", "30", "90", "0", "3e9", "0", "0"},                    // pixels wrap past 2^31
+        {"F*F", "12", "1e15", "0", "40", "9e18", "0", "0"},                 // projection past 2^63: a fault
+        {"FF", "20", "1e36", "0", "0", "0", "0", "0"},                      // single precision overflows
+        {"F/F", "9", "1e-40", "45", "90", "1e-40", "-1e-45", "0"},          // subnormal starts and steps
+        // Jumps beyond different edges, joined by lines across the area.
+        {"F//+F-++", "12", "250", "151", "45", "-277", "-276", "-1494"},
+        {"/F/F+++*", "12", "-88", "45", "45", "-1178", "-967", "-702"},
+        // screenX crosses 2^31 with screenY on the area: the pixel wraps inside a subtree.
+        {"/+/FF-F", "9", "5000", "151", "120", "-2285326947", "-307", "-781626676"},
+        {"F-F-/F/F", "7", "1000", "45", "90", "-2285324387", "-197", "-781627151"},
+    };
+    return drawings;
+}
+
+TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
+{
+    double jumped = 0;
+    for (const Drawing& d : TableOfDrawings()) {
+        const Result jumping = Draw(d, kJumpEverywhere);
+        EXPECT_TRUE(jumping.stats.used) << Describe(d);
+        ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
+        jumped += jumping.stats.linesJumped;
+    }
+    EXPECT_GT(jumped, 1e6) << "the table's drawings hardly jump";
+}
+
+TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
+{
+    std::mt19937 random(3);
+    const std::string commands = "FFF+-*/";
+    const char* steps[] = {"1", "3", "30", "120", "0.1", "1e4", "-7"};
+    const char* starts[] = {"0", "450", "-100", "1e5", "-3e6", "2e9", "0.5"};
+    double jumped = 0;
+    for (int n = 0; n < 2000; ++n) {
+        std::string word;
+        const int length = 2 + static_cast<int>(random() % 10);
+        for (int i = 0; i < length; ++i) word += commands[random() % commands.size()];
+        size_t fs = 0;
+        for (char c : word) fs += c == 'F';
+        // At most about 20,000 lines.
+        int iterations = 1;
+        while (fs > 1 && std::pow(static_cast<double>(fs), iterations + 1) <= 20000) ++iterations;
+        if (fs == 1) iterations = 1 + static_cast<int>(random() % 20);
+        const Drawing d{word, std::to_string(1 + random() % iterations), steps[random() % 7],
+                        std::to_string(static_cast<int>(random() % 720) - 360),
+                        std::to_string(static_cast<int>(random() % 720) - 360), starts[random() % 7],
+                        starts[random() % 7], starts[random() % 7]};
+        const Result jumping = Draw(d, kJumpEverywhere);
+        ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
+        jumped += jumping.stats.linesJumped;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(jumped, 1e6);
+}
+
+// 60^9 = 10^16 lines: a straight word leaves the area at once, and each
+// coordinate that moves grows until a move rounds away (2^31 for steps of
+// 120), where it stays.
+TEST(JumpWalk, FinishesADrawingOfTenToTheSixteenLines)
+{
+    const Drawing d{std::string(60, 'F'), "9", "120", "151", "45", "-100", "530", "450"};
+    const Result r = Draw(d, JumpSettings{});
+    EXPECT_TRUE(r.fault.empty());
+    EXPECT_EQ(r.x, Bits(2147483648.0f));
+    EXPECT_EQ(r.y, Bits(530.0f));
+    EXPECT_EQ(r.z, Bits(2147483648.0f));
+    EXPECT_EQ(r.stats.linesJumped + r.stats.linesWalked, std::pow(60.0, 9));
+}
+
+// A stop comes at the first check after the line asked for; the raster and
+// the turtle are then those of the rule walked to that line. For the walk in
+// blocks that is a multiple of the check interval; a walk that jumps can
+// stop after any line.
+TEST(Stops, LeaveThePixelsAndTheTurtleOfTheRuleWalkedThatFar)
+{
+    const Drawing drawings[] = {
+        {"F++**F--**F", "10", "3", "120", "47", "180", "450", "780"},
+        {"F+F-F*F/F+F-F*F/F+F", "5", "3", "90", "45", "0", "450", "450"},
+        {"FF", "15", "1", "91", "45", "0", "450", "450"},  // a stop after the last move of a pass
+        {"F//+F-++", "15", "250", "151", "45", "-277", "-276", "-1494"},
+    };
+    for (const Drawing& d : drawings) {
+        for (const JumpSettings& jumping : {kWalkEveryMove, kJumpEverywhere}) {
+            int stops = 0;
+            for (int checks : {1, 2, 5}) {
+                const Result stopped = Draw(d, jumping, checks);
+                if (stopped.stoppedAt == 0) continue;  // a jumping walk may end first
+                ++stops;
+                if (jumping.mode == JumpMode::Off) {
+                    EXPECT_EQ(stopped.stoppedAt, checks * kWalkCheckInterval);
+                }
+                const std::string what = Describe(d) + " stopped after " + std::to_string(stopped.stoppedAt);
+                const WalkOutcome rule = Reference(d, stopped.stoppedAt);
+                ASSERT_EQ(rule.ends.size(), stopped.stoppedAt) << what;
+                HeadlessHost area;
+                Fractal fractal(area);
+                fractal.Clear();
+                area.canvas.MoveTo(PixelOf(rule.startScreenX, rule.startScreenY));
+                for (const Point& end : rule.ends) area.canvas.LineTo(end);
+                EXPECT_TRUE(area.canvas.Raster() == stopped.raster) << what;
+                EXPECT_EQ(Bits(rule.x), stopped.x) << what;
+                EXPECT_EQ(Bits(rule.y), stopped.y) << what;
+                EXPECT_EQ(Bits(rule.z), stopped.z) << what;
+                EXPECT_EQ(Bits(rule.screenX), stopped.screenX) << what;
+                EXPECT_EQ(Bits(rule.screenY), stopped.screenY) << what;
+                EXPECT_EQ(rule.heading, stopped.heading) << what;
+                EXPECT_EQ(rule.pitch, stopped.pitch) << what;
+                EXPECT_EQ(rule.ends.back(), stopped.pen) << what;
+                // The walk in blocks limited to that line gives the same.
+                ExpectSame(stopped, Draw(d, kWalkEveryMove, 0, stopped.stoppedAt), what);
+            }
+            EXPECT_GE(stops, jumping.mode == JumpMode::Off ? 3 : 1) << Describe(d);
+        }
+    }
+}
+
+// A path written again after a stop walks every move and must end at the
+// line the drawing was stopped at, wherever it falls in a block.
+TEST(Stops, AWalkLimitedToALineEndsThere)
+{
+    for (uint64_t limit : {uint64_t{1}, uint64_t{255}, uint64_t{257}, uint64_t{5000}, kWalkCheckInterval + 1}) {
+        EngineFixture f;
+        f.SetFields("F++**F--**F", "10", "3", "120", "47", "180", "450", "780");
+        f.fractal.walkLimit = limit;
+        f.Press();
+        EXPECT_EQ(f.host.ends.size(), limit);
+    }
+    EngineFixture f;  // a fault before the limit still ends the walk there
+    f.SetFields("F*F", "12", "1e15", "0", "40", "9e18", "0", "0");
+    f.fractal.walkLimit = 1000000;
+    EXPECT_THROW(f.Press(), EInvalidOp);
+}
+
+}  // namespace

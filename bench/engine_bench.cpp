@@ -1,6 +1,12 @@
-// Lines per second of clear + intake + walk, and the peak memory.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lines per second of clear + intake + walk, the walk move by move against
+// the walk that jumps (taken in turns, the best of each kept), what the jumps
+// did, and the peak memory. `engine_bench --quick` leaves out the drawings
+// that take the walk move by move more than a few seconds.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 
@@ -10,60 +16,115 @@
 namespace {
 
 struct Result {
-    double lines, seconds, walkSeconds;
+    double lines = 0, seconds = 1e300;
+    JumpStats jumps;
 };
 
-Result Measure(HeadlessHost& host, int repeats)
+Result MeasureOnce(HeadlessHost& host, JumpMode mode, int repeats)
 {
     Fractal fractal(host);
+    fractal.jumping.mode = mode;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    double lines = 0;
-    std::chrono::duration<double> walking{0};
+    Result r;
+    r.lines = 0;
     for (int i = 0; i < repeats; ++i) {
         fractal.Clear();
         fractal.ReadParameters();
-        const auto walkStart = Clock::now();
         fractal.Draw();
-        walking += Clock::now() - walkStart;
-        lines += fractal.LinesTotal();
+        r.lines += fractal.LinesTotal();
     }
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    return {lines, elapsed.count(), walking.count()};
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.jumps = fractal.jumpStats;
+    return r;
 }
 
-void Report(const char* name, const Result& r)
+// `rounds` times each way, in turns; the best time of each.
+void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool walkEveryMove = true)
 {
-    std::printf("%-44s %12.0f lines in %7.3f s: %6.1f million lines/s (walk alone %6.1f)\n", name, r.lines,
-                r.seconds, r.lines / r.seconds / 1e6, r.lines / r.walkSeconds / 1e6);
+    Result off, on;
+    for (int round = 0; round < rounds; ++round) {
+        if (walkEveryMove) {
+            const Result r = MeasureOnce(host, JumpMode::Off, repeats);
+            if (r.seconds < off.seconds) off = r;
+        }
+        const Result r = MeasureOnce(host, JumpMode::Auto, repeats);
+        if (r.seconds < on.seconds) on = r;
+    }
+    std::printf("%s\n  %.4g lines: ", name, on.lines);
+    if (walkEveryMove) {
+        std::printf("move by move %.4f s (%.1f M lines/s), jumping %.4f s: %.2fx\n", off.seconds,
+                    off.lines / off.seconds / 1e6, on.seconds, off.seconds / on.seconds);
+    } else {
+        std::printf("jumping %.4f s (move by move: not measured)\n", on.seconds);
+    }
+    const JumpStats& j = on.jumps;
+    if (j.used) {
+        std::printf("  jumps: %llu of %llu tried, lines jumped %.4g, walked %.4g; summaries made %zu, paths %zu, "
+                    "%.1f MiB kept\n",
+                    static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
+                    j.linesJumped, j.linesWalked, j.summariesMade, j.pathsMade, j.bytes / 1048576.0);
+    }
+}
+
+HeadlessHost Drawing(int preset, const std::string& word, const std::string& iterations, const std::string& step = "",
+                     const std::string& alpha = "", const std::string& beta = "")
+{
+    HeadlessHost host;
+    host.SetPresetFields(preset);
+    host.SetFieldText(Field::Edit1, word);
+    host.SetFieldText(Field::Edit2, iterations);
+    if (!step.empty()) host.SetFieldText(Field::Edit3, step);
+    if (!alpha.empty()) host.SetFieldText(Field::Edit4, alpha);
+    if (!beta.empty()) host.SetFieldText(Field::Edit8, beta);
+    return host;
+}
+
+std::string RandomWord(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const int fs = 15 + static_cast<int>(random() % 11);
+    std::string word;
+    const char turns[] = "+-*/";
+    for (int i = 0; i < fs; ++i) {
+        word += 'F';
+        if (random() % 2) word += turns[random() % 4];
+    }
+    return word;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     HeadlessHost preset6;
     preset6.SetPresetFields(6);
-    Measure(preset6, 20);  // warm up
-    Report("preset 6 (19,683 short lines) x 2000", Measure(preset6, 2000));
-
-    HeadlessHost large = preset6;
-    large.SetFieldText(Field::Edit1, "F++**F--**F");
-    large.SetFieldText(Field::Edit2, "$F");  // 3^15 = 14,348,907 lines
-    Report("preset 6's word at 15 iterations", Measure(large, 1));
-
-    HeadlessHost tenMoves;
-    tenMoves.SetPresetFields(7);
-    tenMoves.SetFieldText(Field::Edit1, "F+F-F*F/F+F-F*F/F+F");
-    tenMoves.SetFieldText(Field::Edit2, "7");  // 10^7 lines
-    tenMoves.SetFieldText(Field::Edit3, "3");
-    Report("F+F-F*F/F+F-F*F/F+F, 7 iterations, step 3", Measure(tenMoves, 2));
-
-    HeadlessHost sixty;
-    sixty.SetPresetFields(7);
-    sixty.SetFieldText(Field::Edit1, std::string(20, 'F') + "+F/");
-    sixty.SetFieldText(Field::Edit2, "5");  // 21^5 = 4,084,101 longer lines
-    Report("21 F at 5 iterations, step 120", Measure(sixty, 3));
+    MeasureOnce(preset6, JumpMode::Off, 20);  // warm up
+    Compare("preset 6 (19,683 short lines) x 2000", preset6, 2000, 3);
+    Compare("preset 6's word at 15 iterations", Drawing(6, "F++**F--**F", "$F"), 1, 3);
+    Compare("F+F-F*F/F+F-F*F/F+F, 7 iterations, step 3 (preset 7's angles)",
+            Drawing(7, "F+F-F*F/F+F-F*F/F+F", "7", "3"), 2, 3);
+    Compare("21 F at 5 iterations, step 120", Drawing(7, std::string(20, 'F') + "+F/", "5"), 3, 3);
+    Compare("FFFFF+/FFFFF+/ at 7 iterations, alpha = beta = 180 (folded on the area)",
+            Drawing(7, "FFFFF+/FFFFF+/", "7", "1", "180", "180"), 1, 3);
+    for (unsigned seed : {1u, 2u}) {
+        const std::string word = RandomWord(seed);
+        size_t fs = 0;
+        for (char c : word) fs += c == 'F';
+        const std::string iterations = fs <= 17 ? "6" : "5";
+        Compare(("random " + word + " at " + iterations + " iterations, step 3").c_str(),
+                Drawing(6, word, iterations), 1, 3);
+    }
+    Compare("60 F at 9 iterations", Drawing(7, std::string(60, 'F'), "9"), 1, 3, false);
+    for (const char* angles : {"90", "45", "120/47", "1"}) {
+        const std::string alpha = std::string(angles).substr(0, std::string(angles).find('/'));
+        const std::string beta = std::strchr(angles, '/') ? std::strchr(angles, '/') + 1 : alpha;
+        Compare(("F+FF-F*F/FF+F-F*FF/F at 9 iterations, step 3, alpha " + alpha + ", beta " + beta).c_str(),
+                Drawing(6, "F+FF-F*F/FF+F-F*FF/F", "9", "3", alpha, beta), 1, quick ? 1 : 2, !quick);
+    }
+    Compare("F+F-F*F/F+F-F*F/F+F, 9 iterations, step 3, alpha 151 (crosses binades)",
+            Drawing(7, "F+F-F*F/F+F-F*F/F+F", "9", "3"), 1, 1, !quick);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -2,7 +2,9 @@
 #include "engine/jump_walk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 // The walk recurses over the word as the rule does. Before each subtree it
 // asks the summaries for the subtree's box, from the turtle's exact start.
@@ -45,7 +47,9 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
                    const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit), levels_(levels), host_(host),
       area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
-      t_(start), drawer_(std::make_unique<BlockDrawer>(program, area_)), nextCheck_(kWalkCheckInterval)
+      t_(start), drawer_(std::make_unique<BlockDrawer>(program, area_)), cursor_(program, levels, 0, 0, 0, 0, 0),
+      nextCheck_(kWalkCheckInterval),
+      share_(settings.tryingShare)
 {
     const size_t moves = program.Moves();
     lines_.push_back(1);
@@ -57,6 +61,11 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     while (serialHeight_ < levels && lines_[serialHeight_ + 1] <= static_cast<double>(settings.serialMoves))
         ++serialHeight_;
     total_ = lines_[levels];
+    credit_ = share_ * total_;
+    // A move shifts its projection by at most 1.65 |step| across and 2.05
+    // |step| down; moves this short may fold onto one pixel.
+    const float reach = 3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)]));
+    margin_ = reach < 1 ? std::numeric_limits<float>::infinity() : reach + 2;
 }
 
 void JumpWalk::Run()
@@ -93,18 +102,28 @@ void JumpWalk::Visit(size_t height)
 
 bool JumpWalk::TryJump(size_t height)
 {
+    // From well inside the area the first move is seen, and unless moves
+    // are shorter than a pixel the subtree cannot fold onto one: trying
+    // would only cost.
+    if (!screenStale_ && margin_ < area_.Width() / 2 && t_.screenX >= margin_ &&
+        t_.screenX <= area_.Width() - margin_ && t_.screenY >= margin_ && t_.screenY <= area_.Height() - margin_)
+        return false;
+    if (credit_ <= 0) return false;
     ++stats_.tries;
-    work_ += 8;
-    const int64_t offered = std::min(credit_, static_cast<int64_t>(std::min(lines_[height] / 8, 1048576.0)));
-    int64_t budget = offered;
-    const size_t made = summaries_.SummariesMade();
+    const auto started = std::chrono::steady_clock::now();
+    const uint64_t workBefore = summaries_.Work();
+    const double perPart = kPartCost * static_cast<double>(program_.Moves());
+    int64_t budget = static_cast<int64_t>(std::min({credit_ / perPart + 1, lines_[height] / 8, 1048576.0}));
     CoordPath x, y, z;
     const bool resolved = summaries_.Resolve(Coord::X, height, t_.heading, t_.x, x, budget) &&
                           summaries_.Resolve(Coord::Y, height, t_.heading, t_.y, y, budget) &&
                           summaries_.Resolve(Coord::Z, height, t_.pitch, t_.z, z, budget);
-    const int64_t spent = offered - std::max<int64_t>(budget, 0);
-    credit_ -= spent;
-    work_ += static_cast<uint64_t>(spent) * 16 + 4 * (summaries_.SummariesMade() - made);
+    // Measured, since what a part costs depends on how much is kept (the
+    // larger the tables, the more their lookups miss the cache).
+    const double cost =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count() / kLineNs;
+    credit_ -= cost;
+    work_ += static_cast<uint64_t>(kTryCost + kPartCost * static_cast<double>(summaries_.Work() - workBefore));
     if (!resolved) return false;
 
     const projection::Coefficients& c = view_;
@@ -121,7 +140,7 @@ bool JumpWalk::TryJump(size_t height)
     if (beyond == 0 && !(left == right && upper == lower)) return false;
 
     Jump(height, x, y, z, beyond, {left, upper});
-    credit_ += spent;
+    credit_ += cost + share_ * lines_[height];
     return true;
 }
 
@@ -145,8 +164,8 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
     }
     t_.x = x.end, t_.y = y.end, t_.z = z.end;
     justJumped_ = true, jumpHeight_ = height, jumpHeading_ = t_.heading, jumpPitch_ = t_.pitch;
-    t_.heading = summaries_.HeadingAfter(height, t_.heading);
-    t_.pitch = summaries_.PitchAfter(height, t_.pitch);
+    t_.heading = summaries_.After(Coord::X, height, t_.heading);
+    t_.pitch = summaries_.After(Coord::Z, height, t_.pitch);
     screenStale_ = true;
     drawn_ += linesCount_[height];
     ++stats_.jumps;
@@ -157,7 +176,8 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
 void JumpWalk::Serial(size_t height)
 {
     Settle();
-    WalkCursor cursor(program_, height, t_.x, t_.y, t_.z, t_.heading, t_.pitch);
+    WalkCursor& cursor = cursor_;
+    cursor.Restart(height, t_.x, t_.y, t_.z, t_.heading, t_.pitch);
     auto take = [&] {
         t_.x = cursor.x, t_.y = cursor.y, t_.z = cursor.z;
         t_.heading = cursor.heading, t_.pitch = cursor.pitch;
@@ -171,8 +191,7 @@ void JumpWalk::Serial(size_t height)
         drawn_ += n;
         work_ += n;
         stats_.linesWalked += static_cast<double>(n);
-        earned_ += n;
-        if (earned_ >= 256) credit_ += static_cast<int64_t>(earned_ / 256), earned_ %= 256;
+        credit_ += share_ / 2 * static_cast<double>(n);
         if (fault) {
             writeBack_(t_);
             std::rethrow_exception(fault);
@@ -206,8 +225,8 @@ void JumpWalk::Check()
     if (justJumped_) {
         // Stopped here, the walk would stand right after the jump's last
         // move, before the turns that end its passes.
-        now.heading = summaries_.HeadingAtLastMove(jumpHeight_, jumpHeading_);
-        now.pitch = summaries_.PitchAtLastMove(jumpHeight_, jumpPitch_);
+        now.heading = summaries_.AtLastMove(Coord::X, jumpHeight_, jumpHeading_);
+        now.pitch = summaries_.AtLastMove(Coord::Z, jumpHeight_, jumpPitch_);
     }
     writeBack_(now);
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);

@@ -24,6 +24,8 @@ struct JumpSettings {
     // Subtrees of at most this many moves that cannot be jumped are walked
     // move by move, without trying their parts.
     uint64_t serialMoves = 1024;
+    // The share of the walk's time that trying to jump may cost.
+    double tryingShare = 1.0 / 64;
     // The summaries kept, at most.
     size_t memoryLimit = size_t{56} << 20;
 };
@@ -71,6 +73,7 @@ private:
     JumpStats& stats_;
     Turtle t_;
     std::unique_ptr<BlockDrawer> drawer_;
+    WalkCursor cursor_;  // for the subtrees walked move by move
 
     std::vector<double> lines_;     // moves of a subtree, by height
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
@@ -81,12 +84,18 @@ private:
     uint64_t work_ = 0, nextCheck_;
     bool stopped_ = false;
 
-    // Paths put together from parts are paid from a credit: what a jump's
-    // paths cost comes back when it succeeds, what a failed try cost is
-    // lost, and walking earns a little, so that a curve whose coordinates
-    // seldom come back to the same values soon stops trying.
-    int64_t credit_ = int64_t{1} << 20;
-    uint64_t earned_ = 0;
+    // Trying is paid from a credit, in lines' worth of walking: a share of
+    // the drawing to begin with, half that share of every line walked, the
+    // share of every line jumped over, and what a jump cost comes back when
+    // it succeeds. A drawing whose jumps seldom succeed soon stops trying,
+    // and is never much slower than the walk move by move.
+    const double share_;
+    float margin_;  // how far inside the area a turtle stands whose subtrees are not tried
+    double credit_ = 0;
+    // What walking a line takes, and about what a try and each part looked
+    // at to make a summary or a path cost, in lines' worth: the budget of
+    // one try, and the pace of the questions to the host.
+    static constexpr double kLineNs = 4, kTryCost = 20, kPartCost = 16;
 
     // After a jump beyond an edge, the pen and the last projection are worked
     // out only when needed: a following jump beyond a same edge draws

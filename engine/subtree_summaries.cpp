@@ -40,39 +40,50 @@ uint64_t PathKey(Coord c, size_t height, int angle, float v)
 
 }  // namespace
 
+constexpr uint16_t kNotYet = 0xFFFF;  // an angle table's entry not made yet
+
 SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, size_t memoryLimit)
     : program_(program), moves_(program.Moves()),
       maxSummaries_(std::max(kFirstSummarySlots, memoryLimit / sizeof(Keyed))),
-      headingAfter_((levels + 1) * kAngleCount), pitchAfter_((levels + 1) * kAngleCount),
-      headingAtLast_((levels + 1) * kAngleCount), pitchAtLast_((levels + 1) * kAngleCount)
+      after_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
+             std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
+      atLast_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
+              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)}
 {
-    // Height 0 is one move: it turns nothing.
-    for (int a = 0; a < kAngleCount; ++a) {
-        headingAfter_[a] = pitchAfter_[a] = headingAtLast_[a] = pitchAtLast_[a] = static_cast<uint16_t>(a);
-    }
-    for (size_t h = 1; h <= levels; ++h) {
-        const size_t below = (h - 1) * kAngleCount;
-        for (int a = 0; a < kAngleCount; ++a) {
-            int heading = a, pitch = a;  // the two run independently
-            for (size_t j = 0; j < moves_; ++j) {
-                program_.Turn(j, heading, pitch);
-                if (j + 1 == moves_) {
-                    headingAtLast_[h * kAngleCount + a] = headingAtLast_[below + heading];
-                    pitchAtLast_[h * kAngleCount + a] = pitchAtLast_[below + pitch];
-                }
-                heading = headingAfter_[below + heading], pitch = pitchAfter_[below + pitch];
-            }
-            program_.Turn(moves_, heading, pitch);
-            headingAfter_[h * kAngleCount + a] = static_cast<uint16_t>(heading);
-            pitchAfter_[h * kAngleCount + a] = static_cast<uint16_t>(pitch);
-        }
-    }
+}
+
+// Height 0 is one move: it turns nothing. The heading and the pitch run
+// independently, each through the turns of its own kind.
+int SubtreeSummaries::After(Coord c, size_t height, int angle)
+{
+    if (height == 0) return angle;
+    uint16_t& known = after_[c == Coord::Z][height * kAngleCount + angle];
+    if (known != kNotYet) return known;
+    work_ += moves_;
+    int a = angle;
+    for (size_t j = 0; j < moves_; ++j) a = After(c, height - 1, TurnBefore(c, j, a));
+    a = TurnBefore(c, moves_, a);
+    known = static_cast<uint16_t>(a);
+    return a;
+}
+
+int SubtreeSummaries::AtLastMove(Coord c, size_t height, int angle)
+{
+    if (height == 0) return angle;
+    uint16_t& known = atLast_[c == Coord::Z][height * kAngleCount + angle];
+    if (known != kNotYet) return known;
+    work_ += moves_;
+    int a = angle;
+    for (size_t j = 0; j + 1 < moves_; ++j) a = After(c, height - 1, TurnBefore(c, j, a));
+    a = AtLastMove(c, height - 1, TurnBefore(c, moves_ - 1, a));
+    known = static_cast<uint16_t>(a);
+    return a;
 }
 
 size_t SubtreeSummaries::Bytes() const
 {
     return summaries_.size() * sizeof(Keyed) + paths_.size() * sizeof(KeptPath) +
-           4 * headingAfter_.size() * sizeof(uint16_t);
+           4 * after_[0].size() * sizeof(uint16_t);
 }
 
 int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
@@ -82,7 +93,8 @@ int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
     return c == Coord::Z ? pitch : heading;
 }
 
-SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angle, int binade, int parity)
+SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angle, int binade, int parity,
+                                                int64_t& budget)
 {
     const uint64_t key = SummaryKey(c, height, angle, binade, parity);
     if (!summaries_.empty()) {
@@ -91,8 +103,8 @@ SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angl
             if (summaries_[i].key == key) return summaries_[i].summary;
         }
     }
-    const Summary s = Compute(c, height, angle, binade, parity);
-    Keep(key, s);
+    const Summary s = Compute(c, height, angle, binade, parity, budget);
+    if (budget >= 0) Keep(key, s);  // else cut short: not known either way
     return s;
 }
 
@@ -122,9 +134,12 @@ void SubtreeSummaries::Keep(uint64_t key, const Summary& s)
     ++known_;
 }
 
-SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int angle, int binade, int parity)
+SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int angle, int binade, int parity,
+                                                    int64_t& budget)
 {
     ++made_;
+    if (--budget < 0) return {0, 0, 0, 0, 0, false};
+    work_ += height == 0 ? 1 : moves_;
     if (height == 0) {
         const grid::GridMove m = grid::MoveInSteps(Delta(c, angle), binade, parity);
         if (!m.valid) return {0, 0, 0, 0, 0, false};
@@ -135,7 +150,7 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
         // The child starts at index start + offset: its parity follows.
-        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1));
+        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1), budget);
         if (!child.known) return {0, 0, 0, 0, 0, false};
         if (j == 0) first = child.first;
         lo = std::min(lo, offset + child.lo);
@@ -161,7 +176,8 @@ bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, Coord
     if (budget < 0) return false;
     const grid::Place p = grid::Locate(v);
     if (p.binade != grid::kNoBinade) {
-        const Summary s = Get(c, height, angle, p.binade, p.index & 1);
+        const Summary s = Get(c, height, angle, p.binade, p.index & 1, budget);
+        if (budget < 0) return false;
         if (Fits(p, s)) {
             const float a = grid::ValueAt(p.binade, p.index + s.lo), b = grid::ValueAt(p.binade, p.index + s.hi);
             // In a negative binade a higher index is a lower value.
@@ -184,6 +200,7 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
         }
     }
     if (--budget < 0) return false;
+    work_ += height == 0 ? 1 : moves_;
     if (height == 0) {
         const double next = Delta(c, angle) + double{v};
         const bool ok = std::fabs(next) < fp::kSingleOverflowEdge;

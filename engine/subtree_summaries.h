@@ -41,22 +41,21 @@ public:
     // turns are read with `angle` (the heading for x and y, the pitch for z),
     // started at the value v. False when a move of it would overflow single
     // precision, or when putting it together would spend more than `budget`
-    // (each path put together spends 1).
+    // (each summary or path made spends 1).
     bool Resolve(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
 
-    // The angles after a subtree of `height`, its final turns included.
-    int HeadingAfter(size_t height, int heading) const { return headingAfter_[height * kAngleCount + heading]; }
-    int PitchAfter(size_t height, int pitch) const { return pitchAfter_[height * kAngleCount + pitch]; }
-    // The angles right after its last move, before those final turns: where
+    // The angle (the heading for x and y, the pitch for z) after a subtree
+    // of `height` started with `angle`, its final turns included.
+    int After(Coord c, size_t height, int angle);
+    // The angle right after its last move, before those final turns: where
     // a walk stopped after that move stands.
-    int HeadingAtLastMove(size_t height, int heading) const
-    {
-        return headingAtLast_[height * kAngleCount + heading];
-    }
-    int PitchAtLastMove(size_t height, int pitch) const { return pitchAtLast_[height * kAngleCount + pitch]; }
+    int AtLastMove(Coord c, size_t height, int angle);
 
     size_t SummariesKept() const { return summaries_.size() == 0 ? 0 : known_; }
     size_t SummariesMade() const { return made_; }
+    // The parts looked at to make summaries, paths and angles: what making
+    // them costs.
+    uint64_t Work() const { return work_; }
     size_t PathsMade() const { return pathsMade_; }
     size_t Bytes() const;
 
@@ -80,25 +79,24 @@ private:
         bool ok;  // false: a move of it overflows
     };
 
-    Summary Get(Coord c, size_t height, int angle, int binade, int parity);
-    Summary Compute(Coord c, size_t height, int angle, int binade, int parity);
+    Summary Get(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
+    Summary Compute(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
     void Keep(uint64_t key, const Summary& s);
     bool Fits(grid::Place p, const Summary& s) const;
     bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
     void KeepPath(uint64_t key, const CoordPath& path, bool ok);
     int TurnBefore(Coord c, size_t j, int angle) const;
-    int After(Coord c, size_t height, int angle) const
-    {
-        return c == Coord::Z ? PitchAfter(height, angle) : HeadingAfter(height, angle);
-    }
     double Delta(Coord c, int angle) const { return c == Coord::Y ? program_.dy[angle] : program_.dx[angle]; }
 
     const WalkProgram& program_;
     const size_t moves_;
     const size_t maxSummaries_;
-    std::vector<uint16_t> headingAfter_, pitchAfter_, headingAtLast_, pitchAtLast_;  // [height][angle]
+    // Both by [height][angle], made when first asked for; [0] for the
+    // heading, [1] for the pitch.
+    std::vector<uint16_t> after_[2], atLast_[2];
     std::vector<Keyed> summaries_;  // open addressing, at most half full
     size_t known_ = 0, made_ = 0;
+    uint64_t work_ = 0;
     std::vector<KeptPath> paths_;  // direct-mapped: a new path replaces an old one
     size_t pathsKept_ = 0, pathsMade_ = 0;
 };

@@ -10,6 +10,14 @@ WalkCursor::WalkCursor(const WalkProgram& program, size_t levels, float x0, floa
 {
 }
 
+void WalkCursor::Restart(size_t levels, float x0, float y0, float z0, int heading0, int pitch0)
+{
+    x = x0, y = y0, z = z0, heading = heading0, pitch = pitch0;
+    leaf_ = levels - 1;
+    level_ = 0, next_ = 0;
+    done_ = false, unchecked_ = false;
+}
+
 void WalkCursor::Fill(MoveBlock& block, size_t limit)
 {
     if (limit > MoveBlock::kCapacity) limit = MoveBlock::kCapacity;

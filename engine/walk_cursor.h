@@ -14,6 +14,10 @@ class WalkCursor {
 public:
     WalkCursor(const WalkProgram& program, size_t levels, float x, float y, float z, int heading, int pitch);
 
+    // Starts again, on a walk of at most the levels it was made for, without
+    // allocating.
+    void Restart(size_t levels, float x, float y, float z, int heading, int pitch);
+
     // Fills `block` with up to `limit` moves (at most its capacity). Stops
     // early at the end of the walk, or before a move that takes a coordinate
     // to kBlockCoordinateLimit or beyond: that move's turns are done, and the
@@ -35,7 +39,7 @@ private:
 
     const WalkProgram& program_;
     const size_t moves_;
-    const size_t leaf_;
+    size_t leaf_;
     std::vector<size_t> resume_;  // per level above the leaf: the run to go on with
     size_t level_ = 0;
     size_t next_ = 0;  // the next run (above the leaf) or move (at it)

@@ -144,8 +144,8 @@ TEST(SubtreeSummaries, PathsAreThoseOfTheArithmetic)
                         const int angle = static_cast<int>(random() % kAngleCount);
                         CoordWalk walk{program, c, start, angle};
                         const bool ok = height == 0 ? walk.Move() : walk.Run(height - 1);
-                        // Budget 0: the binade's summary alone; plenty: paths put together too.
-                        for (int64_t budget : {int64_t{0}, int64_t{1} << 20}) {
+                        // A small budget: what is already known, and a little more.
+                        for (int64_t budget : {int64_t{3}, int64_t{1} << 20}) {
                             CoordPath got{};
                             const bool resolved = summaries.Resolve(c, height, angle, start, got, budget);
                             const std::string what = std::string(k.word) + " from " + std::to_string(start) +
@@ -231,8 +231,8 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
 }
 
 const JumpSettings kWalkEveryMove{JumpMode::Off};
-// Jumps tried at every height, whatever the drawing's size.
-const JumpSettings kJumpEverywhere{JumpMode::Always, 0, 1};
+// Jumps tried at every height, whatever the drawing's size and the cost.
+const JumpSettings kJumpEverywhere{JumpMode::Always, 0, 1, 1e9};
 
 std::string Describe(const Drawing& d)
 {

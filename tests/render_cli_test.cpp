@@ -19,6 +19,7 @@
 #include "engine/projection.h"
 #include "engine_fixture.h"
 #include "run_command.h"
+#include "walk_reference.h"
 #include "platform/float_ops.h"
 
 namespace {
@@ -313,6 +314,41 @@ TEST(RenderObj, EveryMoveIsAVertexAndTheCommentKeepsTheFieldsOnOneLine)
     ASSERT_EQ(Render("--word \"$(printf 'F\\nv 1 2 3')\" -o " + obj + " 2>/dev/null").status, 1);
     EXPECT_EQ(ReadObj(obj).vertices.size(), 1u);  // the start only: the word was refused
     EXPECT_NE(ReadFile(obj).find("\"F\\x0Av 1 2 3\""), std::string::npos);
+}
+
+// A drawing whose path is written has every move walked; one that only
+// draws may jump over what draws nothing. The pictures are the same, byte
+// for byte.
+TEST(RenderJumps, ThePictureIsThatOfEveryMoveWalked)
+{
+    const std::vector<std::pair<Drawing, std::string>> cases = {
+        {{"F++**F--**F", "14", "3", "120", "47", "180", "450", "780"},
+         "--preset 6 --iterations 14"},
+        {{"F+FF-F*F/FF+F-F*FF/F", "6", "3", "90", "90", "180", "450", "780"},
+         "--preset 6 --word F+FF-F*F/FF+F-F*FF/F --iterations 6 --alpha 90 --beta 90"},
+        {{"FFFFFFFFFFFFFFFFFFFF", "5", "120", "151", "45", "-100", "530", "450"},
+         "--word FFFFFFFFFFFFFFFFFFFF --iterations 5"},
+    };
+    for (const auto& [drawing, args] : cases) {
+        HeadlessHost host;
+        host.fields = {drawing.word, drawing.iterations, drawing.step, drawing.alpha,
+                       drawing.x,    drawing.y,          drawing.z,    drawing.beta};
+        Fractal fractal(host);
+        // How much the renderer tries depends on how fast trying is (slower
+        // under the sanitizers): here, whatever it costs.
+        fractal.jumping.tryingShare = 1e9;
+        fractal.Clear();
+        fractal.ReadParameters();
+        fractal.Draw();
+        EXPECT_GT(fractal.jumpStats.linesJumped, 0) << args;
+
+        const std::string jumped = Temp("jumped.png"), walked = Temp("walked.png");
+        ASSERT_EQ(Render(args + " -o " + jumped).status, 0) << args;
+        ASSERT_EQ(Render(args + " --path -o " + walked + " >/dev/null").status, 0) << args;
+        const std::string picture = ReadFile(jumped);
+        EXPECT_GT(picture.size(), 1000u);
+        EXPECT_TRUE(picture == ReadFile(walked)) << args;
+    }
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ public:
     // a walk stopped after that move stands.
     int AtLastMove(Coord c, size_t height, int angle);
 
-    size_t SummariesKept() const { return summaries_.size() == 0 ? 0 : known_; }
     size_t SummariesMade() const { return made_; }
     // The parts looked at to make summaries, paths and angles: what making
     // them costs.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/block_walk.h"
+#include "engine/jump_walk.h"
 #include "engine/presets.h"
 #include "engine/projection.h"
 #include "engine/walk_cursor.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/fractal_host.h"
-#include "engine/jump_walk.h"
+#include "engine/jump_settings.h"
 
 // The deepest walk allowed; one slot of memory a level.
 constexpr size_t kMaxWalkLevels = size_t{1} << 20;

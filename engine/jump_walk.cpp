@@ -47,7 +47,7 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
                    const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit), levels_(levels), host_(host),
       area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
-      t_(start), drawer_(std::make_unique<BlockDrawer>(program, area_)), cursor_(program, levels, 0, 0, 0, 0, 0),
+      t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
       share_(settings.tryingShare)
 {
@@ -185,7 +185,7 @@ void JumpWalk::Serial(size_t height)
     while (!cursor.Done()) {
         const uint64_t room = nextCheck_ > work_ ? nextCheck_ - work_ : 1;
         std::exception_ptr fault;
-        const size_t n = drawer_->Draw(cursor, static_cast<size_t>(std::min<uint64_t>(room, MoveBlock::kCapacity)),
+        const size_t n = drawer_.Draw(cursor, static_cast<size_t>(std::min<uint64_t>(room, MoveBlock::kCapacity)),
                                        t_.screenX, t_.screenY, IgnoreMoves{}, fault);
         take();
         drawn_ += n;

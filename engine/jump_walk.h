@@ -6,39 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/block_walk.h"
 #include "engine/fractal_host.h"
+#include "engine/jump_settings.h"
 #include "engine/subtree_summaries.h"
 #include "engine/walk_program.h"
 
-enum class JumpMode { Off, Auto, Always };
-
-struct JumpSettings {
-    JumpMode mode = JumpMode::Auto;
-    // Under Auto, walks of fewer lines go move by move: they take a few
-    // milliseconds at most, and the summaries could cost more than they save.
-    double fromLines = 1 << 20;
-    // Subtrees of at most this many moves that cannot be jumped are walked
-    // move by move, without trying their parts.
-    uint64_t serialMoves = 1024;
-    // The share of the walk's time that trying to jump may cost.
-    double tryingShare = 1.0 / 64;
-    // The summaries kept, at most.
-    size_t memoryLimit = size_t{56} << 20;
-};
-
-// What the last walk's jumps did.
-struct JumpStats {
-    bool used = false;
-    uint64_t tries = 0, jumps = 0;
-    double linesJumped = 0, linesWalked = 0;
-    size_t summariesMade = 0, pathsMade = 0, bytes = 0;
-};
-
-// The deepest walk that may jump; the angle tables take 2.9 KB a level.
+// The deepest walk that may jump; the angle tables take 5.8 KB a level.
 constexpr size_t kMaxJumpLevels = 1000;
 
 class JumpWalk {
@@ -72,7 +48,7 @@ private:
     std::function<void(const Turtle&)> writeBack_;
     JumpStats& stats_;
     Turtle t_;
-    std::unique_ptr<BlockDrawer> drawer_;
+    BlockDrawer drawer_;
     WalkCursor cursor_;  // for the subtrees walked move by move
 
     std::vector<double> lines_;     // moves of a subtree, by height

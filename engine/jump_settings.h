@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Whether and when a walk jumps over what draws nothing, and what its jumps
+// did: what the engine's users set and read, apart from the walk itself.
+#include <cstddef>
+#include <cstdint>
+
+enum class JumpMode { Off, Auto, Always };
+
+struct JumpSettings {
+    JumpMode mode = JumpMode::Auto;
+    // Under Auto, walks of fewer lines go move by move: they take a few
+    // milliseconds at most, and the summaries could cost more than they save.
+    double fromLines = 1 << 20;
+    // Subtrees of at most this many moves that cannot be jumped are walked
+    // move by move, without trying their parts.
+    uint64_t serialMoves = 1024;
+    // The share of the walk's time that trying to jump may cost.
+    double tryingShare = 1.0 / 64;
+    // The summaries kept, at most.
+    size_t memoryLimit = size_t{56} << 20;
+};
+
+// What the last walk's jumps did.
+struct JumpStats {
+    bool used = false;
+    uint64_t tries = 0, jumps = 0;
+    double linesJumped = 0, linesWalked = 0;
+    size_t summariesMade = 0, pathsMade = 0, bytes = 0;
+};

@@ -16,7 +16,7 @@ struct JumpSettings {
     // move by move, without trying their parts.
     uint64_t serialMoves = 1024;
     // The share of the walk's time that trying to jump may cost.
-    double tryingShare = 1.0 / 64;
+    double tryingShare = 1.0 / 128;
     // The summaries kept, at most.
     size_t memoryLimit = size_t{56} << 20;
 };
@@ -27,4 +27,5 @@ struct JumpStats {
     uint64_t tries = 0, jumps = 0;
     double linesJumped = 0, linesWalked = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
+    double tryingSeconds = 0;  // spent on tries
 };

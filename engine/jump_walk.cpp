@@ -82,12 +82,16 @@ void JumpWalk::Run()
 
 void JumpWalk::Visit(size_t height)
 {
-    if (TryJump(height)) {
+    const bool inside = WellInside();
+    if (!inside && TryJump(height)) {
         if (work_ >= nextCheck_) Check();
         return;
     }
     justJumped_ = false;
-    if (height <= serialHeight_) {
+    // From well inside, a subtree of moderate size is walked whole: its
+    // parts would mostly be tried in vain, and walking them one at a time
+    // would break the blocks at every part.
+    if (height <= serialHeight_ || (inside && lines_[height] <= kInsideSerialMoves)) {
         Serial(height);
         return;
     }
@@ -100,14 +104,18 @@ void JumpWalk::Visit(size_t height)
     program_.Turn(moves, t_.heading, t_.pitch);
 }
 
+// From well inside the area the first move is seen, and unless moves are
+// shorter than a pixel a subtree cannot fold onto one: trying would only
+// cost.
+bool JumpWalk::WellInside() const
+{
+    return !screenStale_ && margin_ < area_.Width() / 2 && t_.screenX >= margin_ &&
+           t_.screenX <= area_.Width() - margin_ && t_.screenY >= margin_ &&
+           t_.screenY <= area_.Height() - margin_;
+}
+
 bool JumpWalk::TryJump(size_t height)
 {
-    // From well inside the area the first move is seen, and unless moves
-    // are shorter than a pixel the subtree cannot fold onto one: trying
-    // would only cost.
-    if (!screenStale_ && margin_ < area_.Width() / 2 && t_.screenX >= margin_ &&
-        t_.screenX <= area_.Width() - margin_ && t_.screenY >= margin_ && t_.screenY <= area_.Height() - margin_)
-        return false;
     if (credit_ <= 0) return false;
     ++stats_.tries;
     const auto started = std::chrono::steady_clock::now();
@@ -123,6 +131,7 @@ bool JumpWalk::TryJump(size_t height)
     const double cost =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count() / kLineNs;
     credit_ -= cost;
+    stats_.tryingSeconds += cost * kLineNs * 1e-9;
     work_ += static_cast<uint64_t>(kTryCost + kPartCost * static_cast<double>(summaries_.Work() - workBefore));
     if (!resolved) return false;
 
@@ -140,7 +149,7 @@ bool JumpWalk::TryJump(size_t height)
     if (beyond == 0 && !(left == right && upper == lower)) return false;
 
     Jump(height, x, y, z, beyond, {left, upper});
-    credit_ += cost + share_ * lines_[height];
+    credit_ += cost + kJumpedShare * lines_[height];
     return true;
 }
 

@@ -32,6 +32,7 @@ private:
     using Count = unsigned __int128;  // lines, which can pass 2^64
 
     void Visit(size_t height);
+    bool WellInside() const;
     bool TryJump(size_t height);
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
               Point onePixel);
@@ -61,11 +62,14 @@ private:
     bool stopped_ = false;
 
     // Trying is paid from a credit, in lines' worth of walking: a share of
-    // the drawing to begin with, half that share of every line walked, the
-    // share of every line jumped over, and what a jump cost comes back when
-    // it succeeds. A drawing whose jumps seldom succeed soon stops trying,
-    // and is never much slower than the walk move by move.
+    // the drawing to begin with, half that share of every line walked, and
+    // when a jump succeeds, what it cost and an eighth of the lines it
+    // passed (still an eightfold gain on them). A drawing whose jumps
+    // seldom succeed soon stops trying, and is never much slower than the
+    // walk move by move.
     const double share_;
+    static constexpr double kJumpedShare = 1.0 / 8;
+    static constexpr double kInsideSerialMoves = 65536;
     float margin_;  // how far inside the area a turtle stands whose subtrees are not tried
     double credit_ = 0;
     // What walking a line takes, and about what a try and each part looked

@@ -60,10 +60,11 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
     }
     const JumpStats& j = on.jumps;
     if (j.used) {
-        std::printf("  jumps: %llu of %llu tried, lines jumped %.4g, walked %.4g; summaries made %zu, paths %zu, "
-                    "%.1f MiB kept\n",
+        std::printf("  jumps: %llu of %llu tried, %llu subtrees walked before; lines jumped %.4g, walked %.4g; "
+                    "summaries made %zu, paths %zu, %.1f MiB kept; %.4f s trying\n",
                     static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
-                    j.linesJumped, j.linesWalked, j.summariesMade, j.pathsMade, j.bytes / 1048576.0);
+                    static_cast<unsigned long long>(j.replays), j.linesJumped, j.linesWalked, j.summariesMade,
+                    j.pathsMade, j.bytes / 1048576.0, j.tryingSeconds);
     }
 }
 
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     Compare("21 F at 5 iterations, step 120", Drawing(7, std::string(20, 'F') + "+F/", "5"), 3, 3);
     Compare("FFFFF+/FFFFF+/ at 7 iterations, alpha = beta = 180 (folded on the area)",
             Drawing(7, "FFFFF+/FFFFF+/", "7", "1", "180", "180"), 1, 3);
+    Compare("the same at 12 iterations (states walked before come back)",
+            Drawing(7, "FFFFF+/FFFFF+/", "12", "1", "180", "180"), 1, 3, false);
     for (unsigned seed : {1u, 2u}) {
         const std::string word = RandomWord(seed);
         size_t fs = 0;

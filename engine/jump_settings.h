@@ -25,6 +25,7 @@ struct JumpSettings {
 struct JumpStats {
     bool used = false;
     uint64_t tries = 0, jumps = 0;
+    uint64_t replays = 0;  // subtrees passed because they were walked before from the same state
     double linesJumped = 0, linesWalked = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
     double tryingSeconds = 0;  // spent on tries

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The walk recurses over the word as the rule does. Before each subtree it
@@ -61,7 +62,7 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     while (serialHeight_ < levels && lines_[serialHeight_ + 1] <= static_cast<double>(settings.serialMoves))
         ++serialHeight_;
     total_ = lines_[levels];
-    credit_ = share_ * total_;
+    credit_ = std::min(share_ * total_, kFirstCreditMost);
     // A move shifts its projection by at most 1.65 |step| across and 2.05
     // |step| down; moves this short may fold onto one pixel.
     const float reach = 3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)]));
@@ -82,6 +83,16 @@ void JumpWalk::Run()
 
 void JumpWalk::Visit(size_t height)
 {
+    const Turtle start = t_;
+    if (const WalkedSubtree* walked = FindWalked(height, start)) {
+        // From this very state the subtree was walked before: it draws the
+        // same lines again, and ends where it ended then.
+        PassTo(height, walked->endX, walked->endY, walked->endZ);
+        penStale_ = true, penBeyond_ = 0;
+        ++stats_.replays;
+        if (work_ >= nextCheck_) Check();
+        return;
+    }
     const bool inside = WellInside();
     if (!inside && TryJump(height)) {
         if (work_ >= nextCheck_) Check();
@@ -93,15 +104,53 @@ void JumpWalk::Visit(size_t height)
     // would break the blocks at every part.
     if (height <= serialHeight_ || (inside && lines_[height] <= kInsideSerialMoves)) {
         Serial(height);
-        return;
+    } else {
+        const size_t moves = program_.Moves();
+        for (size_t j = 0; j < moves; ++j) {
+            program_.Turn(j, t_.heading, t_.pitch);
+            Visit(height - 1);
+            if (stopped_) return;
+        }
+        program_.Turn(moves, t_.heading, t_.pitch);
     }
-    const size_t moves = program_.Moves();
-    for (size_t j = 0; j < moves; ++j) {
-        program_.Turn(j, t_.heading, t_.pitch);
-        Visit(height - 1);
-        if (stopped_) return;
-    }
-    program_.Turn(moves, t_.heading, t_.pitch);
+    if (!stopped_) RememberWalked(height, start);
+}
+
+namespace {
+
+uint32_t BitsOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+size_t JumpWalk::WalkedSlot(size_t height, const Turtle& t) const
+{
+    uint64_t k = (uint64_t{BitsOf(t.x)} << 32 | BitsOf(t.y)) ^ (uint64_t{BitsOf(t.z)} << 21) ^
+                 (uint64_t(t.heading) << 42 | uint64_t(t.pitch) << 52 | height);
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return static_cast<size_t>(k) & (kWalkedSlots - 1);
+}
+
+const JumpWalk::WalkedSubtree* JumpWalk::FindWalked(size_t height, const Turtle& t) const
+{
+    if (walked_.empty()) return nullptr;
+    const WalkedSubtree& w = walked_[WalkedSlot(height, t)];
+    const bool same = w.height == height && w.heading == t.heading && w.pitch == t.pitch &&
+                      w.x == BitsOf(t.x) && w.y == BitsOf(t.y) && w.z == BitsOf(t.z);
+    return same ? &w : nullptr;
+}
+
+void JumpWalk::RememberWalked(size_t height, const Turtle& start)
+{
+    if (walked_.empty()) walked_.resize(kWalkedSlots);
+    walked_[WalkedSlot(height, start)] = {BitsOf(start.x), BitsOf(start.y), BitsOf(start.z), start.heading,
+                                          start.pitch, height, t_.x, t_.y, t_.z};
 }
 
 // From well inside the area the first move is seen, and unless moves are
@@ -171,13 +220,19 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
         penStale_ = true;
         penBeyond_ = beyond;
     }
-    t_.x = x.end, t_.y = y.end, t_.z = z.end;
+    PassTo(height, x.end, y.end, z.end);
+    ++stats_.jumps;
+}
+
+// The turtle to the end of the subtree of `height`, without walking it.
+void JumpWalk::PassTo(size_t height, float x, float y, float z)
+{
+    t_.x = x, t_.y = y, t_.z = z;
     justJumped_ = true, jumpHeight_ = height, jumpHeading_ = t_.heading, jumpPitch_ = t_.pitch;
     t_.heading = summaries_.After(Coord::X, height, t_.heading);
     t_.pitch = summaries_.After(Coord::Z, height, t_.pitch);
     screenStale_ = true;
     drawn_ += linesCount_[height];
-    ++stats_.jumps;
     stats_.linesJumped += lines_[height];
 }
 

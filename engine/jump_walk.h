@@ -36,7 +36,22 @@ private:
     bool TryJump(size_t height);
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
               Point onePixel);
+    void PassTo(size_t height, float x, float y, float z);
     void Serial(size_t height);
+
+    // Subtrees walked, by their exact start: one started again from the same
+    // state draws nothing new.
+    struct WalkedSubtree {
+        uint32_t x, y, z;  // the start, as bits
+        int heading, pitch;
+        size_t height;  // 0: an empty slot (no subtree walked has height 0)
+        float endX, endY, endZ;
+    };
+    static constexpr size_t kWalkedSlots = size_t{1} << 12;
+    size_t WalkedSlot(size_t height, const Turtle& t) const;
+    const WalkedSubtree* FindWalked(size_t height, const Turtle& t) const;
+    void RememberWalked(size_t height, const Turtle& start);
+    std::vector<WalkedSubtree> walked_;  // direct-mapped
     void Settle();
     void Check();
 
@@ -62,7 +77,8 @@ private:
     bool stopped_ = false;
 
     // Trying is paid from a credit, in lines' worth of walking: a share of
-    // the drawing to begin with, half that share of every line walked, and
+    // the drawing to begin with (at most some 17 ms, so that a huge drawing
+    // does not spend its first seconds trying), half that share of every line walked, and
     // when a jump succeeds, what it cost and an eighth of the lines it
     // passed (still an eightfold gain on them). A drawing whose jumps
     // seldom succeed soon stops trying, and is never much slower than the
@@ -70,6 +86,7 @@ private:
     const double share_;
     static constexpr double kJumpedShare = 1.0 / 8;
     static constexpr double kInsideSerialMoves = 65536;
+    static constexpr double kFirstCreditMost = 1 << 22;
     float margin_;  // how far inside the area a turtle stands whose subtrees are not tried
     double credit_ = 0;
     // What walking a line takes, and about what a try and each part looked

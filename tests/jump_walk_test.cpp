@@ -264,6 +264,7 @@ const std::vector<Drawing>& TableOfDrawings()
         {"F-F/F", "10", "5", "120", "120", "0", "450", "450"},              // 120
         {"+F-F/", "12", "1", "999", "-77", "0", "0", "0"},                  // 999
         {"FF", "14", "0", "90", "45", "-0", "450", "450"},                  // step 0: one pixel throughout
+        {"FFFFF+/FFFFF+/", "6", "1", "180", "180", "0", "450", "450"},      // folded: states come back
         {"F+F+F", "9", ".01", "1", "1", "300", "300", "300"},               // tiny steps on the area
         {"FF+", "10", "1e6", "91", "45", "5000", "-3000", "100"},           // a large step
         {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},             // far off the area
@@ -285,13 +286,16 @@ const std::vector<Drawing>& TableOfDrawings()
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
 {
     double jumped = 0;
+    uint64_t replays = 0;
     for (const Drawing& d : TableOfDrawings()) {
         const Result jumping = Draw(d, kJumpEverywhere);
         EXPECT_TRUE(jumping.stats.used) << Describe(d);
         ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
         jumped += jumping.stats.linesJumped;
+        replays += jumping.stats.replays;
     }
     EXPECT_GT(jumped, 1e6) << "the table's drawings hardly jump";
+    EXPECT_GT(replays, 0u) << "no subtree of the table starts from a state walked before";
 }
 
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)

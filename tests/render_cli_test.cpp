@@ -141,10 +141,11 @@ TEST(RenderOutputs, AFolderOrAnUnwritableTargetFailsBeforeDrawingAndLeavesNothin
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
-// A curve of 10^12 lines folded onto a few pixels of the area (every pass
-// of the word comes back where it started), so that no part of it can be
-// jumped over: it draws for hours.
-const std::string kLongDrawing = "--word FFFFF+/FFFFF+/ --iterations 12 --step 1 --alpha 180 --beta 180";
+// A curve of 10^12 lines that wanders near the origin, where its
+// coordinates keep crossing powers of two and never come back to a state
+// walked before, so that hardly any of it can be jumped over: it draws for
+// hours.
+const std::string kLongDrawing = "--word F+F-F*F/F+F-F*F/F+F --iterations 12 --step 1 --alpha 151 --beta 45";
 
 // Sends `signal` to a renderer of that drawing once it is drawing.
 Outcome Interrupt(int signal, const std::string& png)

@@ -198,7 +198,7 @@ TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)
     });
     EXPECT_FALSE(Form1->Drawing());
     EXPECT_TRUE(progressShown);
-    EXPECT_TRUE(counts.contains("z 5.42e+15")) << counts.toStdString();
+    EXPECT_TRUE(counts.contains(QString::fromUtf8("z 322\u00A0687\u00A0697\u00A0779"))) << counts.toStdString();
     EXPECT_FALSE(Form1->Progress->isVisible());
     // The turtle stands where the last line ended.
     fractal->Project(fractal->x, fractal->y, fractal->z);

@@ -15,8 +15,10 @@
 // walked, so a fault still comes at the same move. The subtree is jumped
 // when its pixels all lie beyond one edge of the area, or all on one pixel:
 // of its lines only the first, from the pen, can then be seen, and it is
-// drawn. Whatever cannot be jumped is descended into, and walked move by
-// move in blocks at the bottom, as the plain walk does.
+// drawn. A subtree that starts from the very state (position and angles)
+// some subtree of its height started from before draws the same lines
+// again, and is passed too. Whatever cannot be passed is descended into,
+// and walked move by move in blocks at the bottom, as the plain walk does.
 
 namespace {
 

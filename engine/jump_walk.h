@@ -31,6 +31,16 @@ public:
 private:
     using Count = unsigned __int128;  // lines, which can pass 2^64
 
+    // Subtrees walked, by their exact start: one started again from the same
+    // state draws the same lines again, nothing new.
+    struct WalkedSubtree {
+        uint32_t x, y, z;  // the start, as bits
+        int heading, pitch;
+        size_t height;  // 0: an empty slot (no subtree visited has height 0)
+        float endX, endY, endZ;
+    };
+    static constexpr size_t kWalkedSlots = size_t{1} << 12;
+
     void Visit(size_t height);
     bool WellInside() const;
     bool TryJump(size_t height);
@@ -38,22 +48,11 @@ private:
               Point onePixel);
     void PassTo(size_t height, float x, float y, float z);
     void Serial(size_t height);
-
-    // Subtrees walked, by their exact start: one started again from the same
-    // state draws nothing new.
-    struct WalkedSubtree {
-        uint32_t x, y, z;  // the start, as bits
-        int heading, pitch;
-        size_t height;  // 0: an empty slot (no subtree walked has height 0)
-        float endX, endY, endZ;
-    };
-    static constexpr size_t kWalkedSlots = size_t{1} << 12;
+    void Settle();
+    void Check();
     size_t WalkedSlot(size_t height, const Turtle& t) const;
     const WalkedSubtree* FindWalked(size_t height, const Turtle& t) const;
     void RememberWalked(size_t height, const Turtle& start);
-    std::vector<WalkedSubtree> walked_;  // direct-mapped
-    void Settle();
-    void Check();
 
     const WalkProgram& program_;
     SubtreeSummaries summaries_;
@@ -66,6 +65,7 @@ private:
     Turtle t_;
     BlockDrawer drawer_;
     WalkCursor cursor_;  // for the subtrees walked move by move
+    std::vector<WalkedSubtree> walked_;  // direct-mapped, made when first needed
 
     std::vector<double> lines_;     // moves of a subtree, by height
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
@@ -77,31 +77,34 @@ private:
     bool stopped_ = false;
 
     // Trying is paid from a credit, in lines' worth of walking: a share of
-    // the drawing to begin with (at most some 17 ms, so that a huge drawing
-    // does not spend its first seconds trying), half that share of every line walked, and
-    // when a jump succeeds, what it cost and an eighth of the lines it
-    // passed (still an eightfold gain on them). A drawing whose jumps
-    // seldom succeed soon stops trying, and is never much slower than the
-    // walk move by move.
+    // the drawing to begin with (at most about 17 ms' worth, so that a huge
+    // drawing does not spend its first seconds trying), half that share of
+    // every line walked, and when a jump succeeds, what it cost and an
+    // eighth of the lines it passed (still an eightfold gain on them). A
+    // drawing whose jumps seldom succeed soon stops trying, and is never
+    // much slower than the walk move by move.
     const double share_;
-    static constexpr double kJumpedShare = 1.0 / 8;
-    static constexpr double kInsideSerialMoves = 65536;
-    static constexpr double kFirstCreditMost = 1 << 22;
-    float margin_;  // how far inside the area a turtle stands whose subtrees are not tried
     double credit_ = 0;
+    static constexpr double kJumpedShare = 1.0 / 8;
+    static constexpr double kFirstCreditMost = 1 << 22;
     // What walking a line takes, and about what a try and each part looked
     // at to make a summary or a path cost, in lines' worth: the budget of
-    // one try, and the pace of the questions to the host.
+    // one try, and the pace of the questions to the host. The cost charged
+    // to the credit is measured.
     static constexpr double kLineNs = 4, kTryCost = 20, kPartCost = 16;
+    // How far inside the area a turtle stands from which nothing is tried,
+    // and up to what size a subtree is then walked whole.
+    float margin_;
+    static constexpr double kInsideSerialMoves = 65536;
 
     // After a jump beyond an edge, the pen and the last projection are worked
     // out only when needed: a following jump beyond a same edge draws
     // nothing from the pen.
     bool screenStale_ = false, penStale_ = false;
-    // The last thing done was a jump: its height and start angles, for the
-    // angles a stop right after it leaves.
+    int penBeyond_ = 0;  // the edges a stale pen lies beyond
+    // The last thing done passed a subtree: its height and start angles, for
+    // the angles a stop right after it leaves.
     bool justJumped_ = false;
     size_t jumpHeight_ = 0;
     int jumpHeading_ = 0, jumpPitch_ = 0;
-    int penBeyond_ = 0;  // the edges a stale pen lies beyond
 };

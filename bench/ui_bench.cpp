@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing that never ends (sixty F at nine iterations), started from the
 // window: how fast it draws while the window stays responsive, compared with
 // the headless renderer in the same run; how long a stop takes; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The curve engine: a snapshot of the parameter fields, the turtle's running
 // state, and the operations the windows ask of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the curve engine needs of the window it serves: the eight parameter
 // fields, the drawing area and a message box. The desktop window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A block of consecutive moves of a walk: the turtle's positions, filled by
 // the serial walk, then their projections and pixels, filled for the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed axonometric view. The axis angles are held in single precision,
 // which is why the coefficients are not exactly those of 45 and 20 degrees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial part of a walk: it runs through the word level by level as the
 // recursion would, applies the turns, and moves the turtle, filling a block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The word compiled for the walk: the moves, and before each move (and after
 // the last) the turns the word makes there, as tables from angle to angle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text conversions on any bytes: each either converts or raises
 // EConvertError, and what converts reads back the same.
 #include <cmath>

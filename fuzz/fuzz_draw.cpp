@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole draw request from any bytes: the eight field texts, separated by
 // newlines, go through clear, intake and walk on a headless host that stops
 // the walk after a few thousand lines, so that every input ends quickly.

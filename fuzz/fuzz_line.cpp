@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipped line against the plain rule: a line between any two 32-bit
 // points not more than 2^18 apart, on a small area of any size, lights
 // exactly the area's pixels of the rule run step by step on an unbounded

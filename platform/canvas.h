@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing area: a 32-bit raster with a brush, a one-pixel black pen and a
 // pen position that persists between drawings.

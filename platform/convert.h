@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text conversions of the parameter fields. They accept exactly the forms a
 // user of the program can rely on and raise EConvertError for anything else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error family the engine and the windows throw and catch. Every error
 // carries the text a user sees; the class tells what kind of fault it was.

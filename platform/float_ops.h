@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating-point stores and conversions that report faults as errors instead
 // of relying on signals or undefined conversions.

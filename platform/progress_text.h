@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Words and numbers for the progress of a long drawing: how far, how fast,
 // how long still. Shared by the window and the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a drawing again as a path: the engine walks once more on a fresh
 // area, from the field texts the drawing was made from, and tells an SVG or

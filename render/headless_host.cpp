@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/headless_host.h"
 
 #include "engine/presets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A host for the engine without windows: the fields are plain strings, the
 // drawing area a raster of the window's size, and messages are collected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render: draws one curve without windows, as the draw button would.
 #include <csignal>
 #include <cstdio>

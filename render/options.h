@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of fractal-render, parsed the way GNU tools parse theirs.
 #include <map>

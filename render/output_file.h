@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output written beside its target under a temporary name and renamed over
 // the target only once it is complete, so that a run that fails or is killed

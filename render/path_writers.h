@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Streams the path of a drawing: the pixels as "x y" lines or as an SVG
 // polyline, the turtle's positions as a Wavefront OBJ polyline.

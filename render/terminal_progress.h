@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line progress display on a terminal: shown once a drawing has run a
 // second, rewritten a few times a second, and wiped at the end.

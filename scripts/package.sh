@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a release build folder (default build/) and
 # checks it: its contents, its metadata, its manual pages and lintian.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test three times: as released (and then builds and
 # checks the Debian package), under AddressSanitizer with
 # UndefinedBehaviorSanitizer (followed by a short run of every fuzz target),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine at the edges of what it accepts: walk depth, integer texts,
 // single-precision stores and pixel truncation, each exactly at its limit and
 // one step inside, on both signs.

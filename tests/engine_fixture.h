@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Fractal on a headless host that records every line it draws.
 #include <string>

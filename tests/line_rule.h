@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-pixel line rule written out step by step on an unbounded plane,
 // without clipping: the reference the canvas's lines are checked against.

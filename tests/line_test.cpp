@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-pixel line rule and its clipping, checked against a plain
 // simulation of the rule on an unbounded plane.
 #include <gtest/gtest.h>

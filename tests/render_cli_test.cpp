@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render's command line, signals, outputs and sizes, through the real
 // executable.
 #include <gtest/gtest.h>

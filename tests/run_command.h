@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a shell command line and keeps what it writes on standard output and
 // its exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: the windows on Qt's offscreen platform, boxes
 // recorded instead of shown, and reference rasters from the headless engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests' entry: one application for all of them, on Qt's
 // offscreen platform unless another is asked for.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on Qt's offscreen platform, driven as a user drives them.
 #include "ui_fixture.h"
 

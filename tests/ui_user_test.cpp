@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a new user finds them: readable fields whatever the style
 // or theme, the keys people expect, what shows behind a message, progress
 // that tells whether to wait.

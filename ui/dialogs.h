@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's two kinds of box: the engine's messages and the error
 // display for faults that escape a handler.

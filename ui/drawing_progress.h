@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shown under the draw button while a long drawing runs: how far it has come,
 // how fast it goes, how long it still needs, and a way to stop it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look both windows share: their fonts and the tooltip colours of the
 // fields and the legend.

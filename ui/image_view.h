@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows a raster at 1:1: the drawing area of the main window.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (dialog buttons, the file dialog) in the user's language,
 // from the translations Qt is installed with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the word and the preset selector at the top, the drawing
 // area on the left, the numbers and the draw button on the right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pair of arrow buttons that step a position between a minimum and a
 // maximum, wrapping at both ends. Mouse only: it takes no keyboard focus.

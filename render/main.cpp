@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render: draws one curve without windows, as the draw button would.
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 #include "platform/png_writer.h"
 #include "render/headless_host.h"
 #include "render/options.h"
+#include "render/field_check.h"
 #include "render/output_file.h"
 #include "render/path_writers.h"
+#include "render/standard_streams.h"
 #include "render/terminal_progress.h"
 
 #ifndef FRACTAL_VERSION
@@ -59,7 +62,8 @@ private:
 
 void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
 
-// Stops the walk on an interrupt and keeps the terminal informed.
+// Stops the walk on an interrupt or when an output can no longer be
+// written, and keeps the terminal informed.
 class RenderHost : public HeadlessHost {
 public:
     RenderHost(int width, int height, TerminalProgress& progress, Interrupts& interrupts)
@@ -69,8 +73,9 @@ public:
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
         progress_.Update(linesDrawn, linesTotal);
-        return interrupts_.Arrived() == 0;
+        return interrupts_.Arrived() == 0 && !(outputFailed && outputFailed());
     }
+    std::function<bool()> outputFailed;
 
 private:
     TerminalProgress& progress_;
@@ -107,6 +112,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    OpenStandardDescriptors();
     DecimalSeparator = LocaleDecimalSeparator();
 
     RenderOptions options;
@@ -117,11 +123,23 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kRenderHelp, stdout);
-        return 0;
+        return FinishStandardOutput(0);
     }
     if (options.version) {
         std::puts("fractal-render " FRACTAL_VERSION);
-        return 0;
+        return FinishStandardOutput(0);
+    }
+
+    // Bad field texts end the run before any output is created or replaced.
+    {
+        HeadlessHost fields;
+        fields.SetPresetFields(options.preset);
+        for (const auto& [field, text] : options.fields) fields.SetFieldText(field, text);
+        const std::string refused = CheckFieldTexts(fields.fields);
+        if (!refused.empty()) {
+            Complain(refused);
+            return FinishStandardOutput(1);
+        }
     }
 
     Interrupts interrupts;
@@ -137,7 +155,7 @@ int main(int argc, char** argv)
         std::string error;
         if (!files.back()->Open(target, error)) {
             Complain(error);
-            return 1;
+            return FinishStandardOutput(1);
         }
     }
     const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size();
@@ -176,14 +194,22 @@ int main(int argc, char** argv)
 
     bool failed = false;
     for (const std::string& m : host.messages) {
-        std::fprintf(stderr, "%s\n", m.c_str());
+        Complain(m);
         failed = true;
     }
+    host.outputFailed = [&] {
+        if (options.path && text.Error() != 0) return true;
+        for (const auto& svg : svgs)
+            if (svg->Error() != 0) return true;
+        for (const auto& obj : objs)
+            if (obj->Error() != 0) return true;
+        return false;
+    };
     try {
         fractal.Draw();
     } catch (const Exception& e) {
         progress.Clear();
-        std::fprintf(stderr, "%s\n", e.what());
+        Complain(e.what());
         failed = true;
     }
     progress.Clear();
@@ -199,6 +225,6 @@ int main(int argc, char** argv)
             written = false;
         }
     }
-    if (interrupts.Arrived() != 0) return 128 + interrupts.Arrived();
-    return failed || !written ? 1 : 0;
+    if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), text.Error());
+    return FinishStandardOutput(failed || !written ? 1 : 0, text.Error());
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/path_writers.h"
 
+#include <cerrno>
+
 #include <charconv>
 #include <utility>
 
@@ -33,9 +35,12 @@ void BufferedOut::PutFloat(float value)
 
 bool BufferedOut::Flush()
 {
-    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    errno = 0;
+    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() &&
+                    std::fflush(file_) == 0;
     buffer_.clear();
-    return std::fflush(file_) == 0 && ok;
+    if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return ok;
 }
 
 void TextPathWriter::LineTo(Point end)

@@ -25,10 +25,13 @@ public:
     void PutFloat(float value);
     void PutChar(char c) { Put(&c, 1); }
     bool Flush();
+    // The system's reason for the first write that failed, or 0.
+    int Error() const { return error_; }
 
 private:
     FILE* file_;
     std::string buffer_;
+    int error_ = 0;
 };
 
 // One line naming the program and the field texts a curve was drawn from,
@@ -41,6 +44,7 @@ public:
     void Start(Point pen) { LineTo(pen); }
     void LineTo(Point end) override;
     bool Finish() { return out_.Flush(); }
+    int Error() const { return out_.Error(); }
 
 private:
     BufferedOut out_;
@@ -52,6 +56,7 @@ public:
     void Start(Point pen);
     void LineTo(Point end) override;
     bool Finish();
+    int Error() const { return out_.Error(); }
 
 private:
     BufferedOut out_;
@@ -70,6 +75,7 @@ public:
     void Start(const std::string& comment, float x, float y, float z);
     void MovedTo(float x, float y, float z) override;
     bool Finish();
+    int Error() const { return out_.Error(); }
 
 private:
     void Vertex(float x, float y, float z);

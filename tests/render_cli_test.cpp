@@ -57,8 +57,9 @@ TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
         EXPECT_EQ(run.out, expected) << args;
     }
     // A text may start with "-", and an empty text is a text.
-    EXPECT_EQ(Render("--word -f --path 2>&1 >/dev/null").out, "Wrong L_system !!!\n");
-    EXPECT_EQ(Render("--step= --path 2>&1 >/dev/null").out, "Some incorrect data !!!\n");
+    EXPECT_EQ(Render("--word -f --path 2>&1 >/dev/null").out, "fractal-render: Wrong L_system !!! (--word \"-f\")\n");
+    EXPECT_EQ(Render("--step= --path 2>&1 >/dev/null").out,
+              "fractal-render: Some incorrect data !!! (--step \"\")\n");
 
     const Outcome version = Render("--version");
     EXPECT_EQ(version.status, 0);
@@ -313,9 +314,9 @@ TEST(RenderObj, EveryMoveIsAVertexAndTheCommentKeepsTheFieldsOnOneLine)
     EXPECT_EQ(ReadObj(obj).vertices.size(), 9u);
     EXPECT_NE(text.find("word \"F+F\" iterations \"3\""), std::string::npos);
 
+    // A word refused leaves the curve written before as it was.
     ASSERT_EQ(Render("--word \"$(printf 'F\\nv 1 2 3')\" -o " + obj + " 2>/dev/null").status, 1);
-    EXPECT_EQ(ReadObj(obj).vertices.size(), 1u);  // the start only: the word was refused
-    EXPECT_NE(ReadFile(obj).find("\"F\\x0Av 1 2 3\""), std::string::npos);
+    EXPECT_EQ(ReadFile(obj), text);
 }
 
 // A drawing whose path is written has every move walked; one that only
@@ -351,6 +352,73 @@ TEST(RenderJumps, ThePictureIsThatOfEveryMoveWalked)
         EXPECT_GT(picture.size(), 1000u);
         EXPECT_TRUE(picture == ReadFile(walked)) << args;
     }
+}
+
+// Closed descriptors, full devices and pipes closed early, as the core
+// utilities meet them: no output file takes a standard descriptor, and a
+// failed write to standard output is reported with the system's reason.
+TEST(RenderStandardStreams, FailedWritesAreReportedAndNoOutputTakesADescriptor)
+{
+    struct Case {
+        std::string args;  // after the renderer; "2>&1" gathers its messages
+        int status;
+        std::string message;
+    };
+    const std::string svg = Temp("descriptor.svg");
+    const std::string long12 = "--word F+F-F*F/F+F-F*F/F+F --iterations 12 --step 1";
+    const Case cases[] = {
+        {"--preset 0 --path -o " + svg + " 2>&1 >&-", 1, "fractal-render: write error: Bad file descriptor\n"},
+        {"--path 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
+        {"--version 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
+        {"--help 2>&1 >&-", 1, "fractal-render: write error: Bad file descriptor\n"},
+        {"--version", 0, "fractal-render " FRACTAL_VERSION "\n"},
+        // SIGPIPE ignored: the first failed write stops a walk of hours.
+        {"--path " + long12 + " 2>&1 | head -c 8", 0, "468 109\n"},
+    };
+    for (const Case& c : cases) {
+        std::remove(svg.c_str());
+        const Outcome run = Shell("trap '' PIPE; timeout 20 " + std::string(FRACTAL_RENDER) + " " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_EQ(run.out, c.message) << c.args;
+    }
+    // The path drawn while standard output was closed is not in the SVG.
+    Shell(std::string(FRACTAL_RENDER) + " --preset 0 --path -o " + svg + " >&- 2>/dev/null");
+    EXPECT_EQ(ReadFile(svg).substr(0, 5), "<?xml");
+    const Outcome piped = Shell("trap '' PIPE; { timeout 20 " + std::string(FRACTAL_RENDER) + " --path " + long12 +
+                                " 2>" + Temp("pipe.err") + "; echo $? >" + Temp("pipe.status") +
+                                "; } | head -c 8 >/dev/null; cat " + Temp("pipe.status"));
+    EXPECT_EQ(piped.out, "1\n");
+    EXPECT_EQ(ReadFile(Temp("pipe.err")), "fractal-render: write error: Broken pipe\n");
+}
+
+// Bad field texts are refused before any output is created or replaced.
+TEST(RenderStandardStreams, InputErrorsLeaveTheOutputsAsTheyWere)
+{
+    const std::string png = Temp("kept.png"), obj = Temp("kept.obj"), fresh = Temp("never.svg");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--step=abc", "fractal-render: Some incorrect data !!! (--step \"abc\")\n"},
+        {"--word F+f", "fractal-render: Wrong L_system !!! (--word \"F+f\")\n"},
+        {"--z 1e39", "fractal-render: Some incorrect data !!! (--z \"1e39\")\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        for (const std::string& path : {png, obj}) {
+            FILE* f = std::fopen(path.c_str(), "w");
+            std::fputs("a good curve", f);
+            std::fclose(f);
+        }
+        std::remove(fresh.c_str());
+        const Outcome run = Render(args + " -o " + png + " -o " + obj + " -o " + fresh + " 2>&1");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_EQ(run.out, message) << args;
+        EXPECT_EQ(ReadFile(png), "a good curve") << args;
+        EXPECT_EQ(ReadFile(obj), "a good curve") << args;
+        EXPECT_FALSE(Exists(fresh)) << args;
+        EXPECT_EQ(Shell("ls " + png + ".* " + obj + ".* 2>/dev/null").out, "") << args;
+    }
+    // With standard error closed, no message can be given, and still nothing is written.
+    std::remove(obj.c_str());
+    EXPECT_EQ(Render("--step=abc -o " + obj + " 2>&-").status, 1);
+    EXPECT_FALSE(Exists(obj));
 }
 
 }  // namespace

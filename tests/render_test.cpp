@@ -38,10 +38,11 @@ TEST(Render, FieldOptionsReplaceThePresetsTexts)
 TEST(Render, MessagesGoToStandardErrorWithAFailingStatus)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"--word 'F F'", "Wrong L_system !!!"},
-        {"--step ''", "Some incorrect data !!!"},
-        {"--x 1e19", "Some incorrect data !!!"},
-        {"--word ++F --iterations 1 --alpha 90 --step 1e18 --x -9e18 --y 0 --z 0", "Invalid floating point operation"},
+        {"--word 'F F'", "fractal-render: Wrong L_system !!! (--word \"F F\")"},
+        {"--step ''", "fractal-render: Some incorrect data !!! (--step \"\")"},
+        {"--x 1e19", "fractal-render: Some incorrect data !!! (--x \"1e19\", --y \"530\", --z \"450\")"},
+        {"--word ++F --iterations 1 --alpha 90 --step 1e18 --x -9e18 --y 0 --z 0",
+         "fractal-render: Invalid floating point operation"},
     };
     for (const auto& [args, message] : cases) {
         const Outcome run = Render(args + " --path 2>&1 >/dev/null");

@@ -41,10 +41,14 @@ const char* const kRenderHelp =
     "line; the outputs are written from what was drawn, and the exit status is\n"
     "130 (143 for SIGTERM).\n"
     "\n"
+    "Numbers are read with the decimal separator of the locale (LC_NUMERIC, as\n"
+    "LC_ALL and LANG set it): --step 2,5 under a Slovak locale, --step 2.5 under\n"
+    "C. Scripts that want the point set LC_ALL=C.\n"
+    "\n"
     "Exit status: 0 when drawn; 1 when the intake answered \"Wrong L_system !!!\"\n"
-    "or \"Some incorrect data !!!\", the walk failed, or an output could not be\n"
-    "written (all printed on standard error; the outputs are still written);\n"
-    "2 for a wrong command line.\n";
+    "or \"Some incorrect data !!!\" (then nothing is written), the walk failed\n"
+    "(what was drawn is written), or an output could not be written, standard\n"
+    "output included (all said on standard error); 2 for a wrong command line.\n";
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,15 @@ private:
     sigset_t signals_;
     int arrived_ = 0;
 };
+
+// Whether two descriptors are the same terminal: progress there would run
+// into the path printed.
+bool SameTerminal(int a, int b)
+{
+    struct stat first {}, second {};
+    return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
 
 void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
 
@@ -160,7 +170,8 @@ int main(int argc, char** argv)
     }
     const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size();
 
-    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
+    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO) &&
+                                          !(options.path && SameTerminal(STDOUT_FILENO, STDERR_FILENO)));
     RenderHost host(options.width, options.height, progress, interrupts);
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);

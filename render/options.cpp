@@ -2,6 +2,7 @@
 #include "render/options.h"
 
 #include <cstring>
+#include <strings.h>
 #include <getopt.h>
 
 const char* const kRenderHelp =
@@ -101,16 +102,17 @@ std::string NameOf(int id)
     return std::string("-") + static_cast<char>(id);
 }
 
+// Whether s ends in the lower-case `suffix`, in any case.
 bool EndsWith(const std::string& s, const char* suffix)
 {
     const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
-// A decimal number of one to nine digits, so that it cannot overflow.
+// A decimal number of one to eighteen digits, so that it cannot overflow.
 bool ParseDimension(const std::string& text, long long& value)
 {
-    if (text.empty() || text.size() > 9) return false;
+    if (text.empty() || text.size() > 18) return false;
     value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -121,13 +123,17 @@ bool ParseDimension(const std::string& text, long long& value)
 
 std::string ParseSize(const std::string& text, RenderOptions& options)
 {
-    const size_t x = text.find('x');
+    const size_t x = text.find_first_of("xX");
     long long w = 0, h = 0;
     if (x == std::string::npos || !ParseDimension(text.substr(0, x), w) || !ParseDimension(text.substr(x + 1), h))
         return "--size takes WIDTHxHEIGHT, two positive whole numbers, not '" + text + "'";
+    // Four bytes a pixel: a side alone may not pass the limit.
+    constexpr long long kMostPixels = static_cast<long long>(kMaxRasterBytes / 4);
+    const std::string limit = "the raster may take at most " + std::to_string(kMaxRasterBytes) + " bytes (1 GiB)";
+    if (w > kMostPixels) return "--size " + text + " is too wide: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
+    if (h > kMostPixels) return "--size " + text + " is too high: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
     const unsigned long long bytes = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4;
-    if (bytes > kMaxRasterBytes)
-        return "--size " + text + " needs " + std::to_string(bytes >> 20) + " MiB of raster; the limit is 1024 MiB";
+    if (bytes > kMaxRasterBytes) return "--size " + text + " needs " + std::to_string(bytes) + " bytes of raster; " + limit;
     options.width = static_cast<int>(w);
     options.height = static_cast<int>(h);
     return "";
@@ -179,6 +185,15 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
             const std::string name = text.substr(0, text.find('='));
             if (text.rfind("--", 0) == 0) {
                 if (optopt != 0) return "option '" + name + "' takes no value";
+                std::string candidates;
+                int matches = 0;
+                for (const option& o : kLongOptions) {
+                    if (o.name != nullptr && std::strncmp(o.name, name.c_str() + 2, name.size() - 2) == 0) {
+                        candidates += std::string(" '--") + o.name + "'";
+                        ++matches;
+                    }
+                }
+                if (matches > 1) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
                 return "unknown option '" + name + "'";
             }
             return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";

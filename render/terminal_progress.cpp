@@ -2,6 +2,7 @@
 #include "render/terminal_progress.h"
 
 #include <string>
+#include <sys/ioctl.h>
 
 #include "platform/progress_text.h"
 
@@ -27,8 +28,14 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
     const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
     const std::string line = progress::Percent(f.fraction) + "  " + progress::Rate(f.linesPerSecond) +
                              " lines/s  " + progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
-    // Back to the start of the line, the text, and the rest of the line wiped.
-    std::fprintf(terminal_, "\r%s\x1b[K", line.c_str());
+    // Back to the start of the line, the text, and the rest of the line
+    // wiped; cut to the terminal's width, since a line that wraps cannot be
+    // taken back by a carriage return.
+    winsize size{};
+    const size_t columns =
+        ioctl(fileno(terminal_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const std::string shown = line.size() < columns ? line : line.substr(0, columns - 1);
+    std::fprintf(terminal_, "\r%s\x1b[K", shown.c_str());
     std::fflush(terminal_);
     shown_ = true;
 }

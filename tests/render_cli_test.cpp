@@ -99,8 +99,13 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--size 0x10", 2, "--size takes WIDTHxHEIGHT"},
         {"--size 640", 2, "--size takes WIDTHxHEIGHT"},
         {"--size -5x10", 2, "--size takes WIDTHxHEIGHT"},
-        {"--size 99999999999x1", 2, "--size takes WIDTHxHEIGHT"},
-        {"--size 20000x20000", 2, "the limit is 1024 MiB"},
+        {"--size 99999999999x1", 2, "--size 99999999999x1 is too wide: the raster may take at most 1073741824 bytes"},
+        {"--size 1000000000x1", 2, "is too wide"},
+        {"--size 1x268435457", 2, "is too high"},
+        {"--size 20000x20000", 2, "needs 1600000000 bytes of raster; the raster may take at most 1073741824 bytes"},
+        {"--size 16384x16385", 2, "needs 1073807360 bytes"},
+        {"--s=5", 2, "option '--s' is ambiguous; possibilities: '--step' '--size'"},
+        {"-o picture.PNG.bmp", 2, "-o takes a file ending in .png, .svg or .obj"},
         {"--word \"$(head -c 131000 /dev/zero | tr '\\0' F)\"", 2, "--word takes at most 65536 characters"},
         {"-o " + unwritable, 1, "cannot write"},
         {"-o /", 2, "-o takes a file ending"},
@@ -201,6 +206,24 @@ TEST(RenderProgress, ShownOnlyOnATerminal)
     const Outcome piped = Shell("timeout --preserve-status -s INT 1.6 " + render + " 2>&1");
     EXPECT_EQ(piped.status, 130);
     EXPECT_EQ(piped.out, "");
+
+    // The path printed on the same terminal: no progress to garble it.
+    const Outcome path = Shell("script -qefc 'timeout --preserve-status -s INT 1.6 " + render + " --path' /dev/null");
+    EXPECT_EQ(path.status, 130);
+    EXPECT_EQ(path.out.find("lines/s"), std::string::npos);
+
+    // On a narrow terminal the line is cut to fit, so that it never wraps.
+    const Outcome narrow =
+        Shell("script -qefc 'stty cols 24; timeout --preserve-status -s INT 1.6 " + render + "' /dev/null");
+    EXPECT_EQ(narrow.status, 130);
+    size_t shownLines = 0;
+    for (size_t at = narrow.out.find('\r'); at != std::string::npos; at = narrow.out.find('\r', at + 1)) {
+        const size_t end = narrow.out.find("\x1b[K", at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LT(end - at - 1, 24u) << narrow.out.substr(at + 1, end - at - 1);
+        shownLines += end > at + 1;
+    }
+    EXPECT_GT(shownLines, 0u) << narrow.out;
 }
 
 TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)
@@ -419,6 +442,15 @@ TEST(RenderStandardStreams, InputErrorsLeaveTheOutputsAsTheyWere)
     std::remove(obj.c_str());
     EXPECT_EQ(Render("--step=abc -o " + obj + " 2>&-").status, 1);
     EXPECT_FALSE(Exists(obj));
+}
+
+TEST(RenderOptions, EndingsAndSizesInAnyCase)
+{
+    const std::string png = Temp("upper.PNG"), svg = Temp("mixed.Svg"), obj = Temp("upper.OBJ");
+    ASSERT_EQ(Render("--size 636X503 -o " + png + " -o " + svg + " -o " + obj).status, 0);
+    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadFile(svg).substr(0, 5), "<?xml");
+    EXPECT_EQ(ReadFile(obj).substr(0, 1), "#");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "render/headless_host.h"
 #include "render/options.h"
 #include "render/field_check.h"
+#include "render/interrupts.h"
 #include "render/output_file.h"
 #include "render/path_writers.h"
 #include "render/standard_streams.h"
@@ -26,40 +27,6 @@
 #endif
 
 namespace {
-
-// Ctrl+C and SIGTERM are held back (blocked) for the whole run and looked
-// for between lines of the walk, rather than caught by a handler: the walk
-// stops at its next check, the outputs are still written whole, and a signal
-// that comes while they are written is answered once they are.
-class Interrupts {
-public:
-    Interrupts()
-    {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        sigprocmask(SIG_BLOCK, &signals_, nullptr);
-    }
-
-    // The signal that has come, or 0; it is taken, so it stays answered.
-    int Arrived()
-    {
-        if (arrived_ == 0) {
-            sigset_t pending;
-            sigpending(&pending);
-            if (sigismember(&pending, SIGINT) || sigismember(&pending, SIGTERM)) {
-                const timespec now{0, 0};
-                const int signal = sigtimedwait(&signals_, nullptr, &now);
-                if (signal > 0) arrived_ = signal;
-            }
-        }
-        return arrived_;
-    }
-
-private:
-    sigset_t signals_;
-    int arrived_ = 0;
-};
 
 // Whether two descriptors are the same terminal: progress there would run
 // into the path printed.
@@ -216,6 +183,7 @@ int main(int argc, char** argv)
             if (obj->Error() != 0) return true;
         return false;
     };
+    interrupts.Drawing();
     try {
         fractal.Draw();
     } catch (const Exception& e) {
@@ -223,6 +191,7 @@ int main(int argc, char** argv)
         Complain(e.what());
         failed = true;
     }
+    interrupts.DrawingDone();
     progress.Clear();
 
     bool written = !options.path || text.Finish();

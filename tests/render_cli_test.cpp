@@ -154,29 +154,46 @@ TEST(RenderOutputs, AFolderOrAnUnwritableTargetFailsBeforeDrawingAndLeavesNothin
 // hours.
 const std::string kLongDrawing = "--word F+F-F*F/F+F-F*F/F+F --iterations 12 --step 1 --alpha 151 --beta 45";
 
-// Sends `signal` to a renderer of that drawing once it is drawing.
-Outcome Interrupt(int signal, const std::string& png)
+// Whether the process has an unnamed output open: it opens its outputs
+// just before it draws.
+bool HasUnnamedOutput(pid_t pid)
 {
-    const std::string args = kLongDrawing + " -o " + png;
+    return !Shell("ls -l /proc/" + std::to_string(pid) + "/fd 2>/dev/null | grep -F '(deleted)'").out.empty();
+}
+
+// Starts a renderer with `args`; when `untilDrawing`, returns once it draws.
+pid_t StartRender(const std::string& args, bool untilDrawing)
+{
     pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", ("exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
         _exit(127);
     }
-    // Its output opens under a temporary name once it handles signals, just
-    // before it draws.
-    for (int waited = 0; waited < 200 && Shell("ls " + png + ".* 2>/dev/null").out.empty(); ++waited)
+    for (int waited = 0; untilDrawing && waited < 200 && !HasUnnamedOutput(pid); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(pid, signal);
+    return pid;
+}
+
+// Its exit status, or 128 + the signal that ended it.
+int Wait(pid_t pid)
+{
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Sends `signal` to a renderer of the long drawing once it is drawing.
+Outcome Interrupt(int signal, const std::string& png)
+{
+    const pid_t pid = StartRender(kLongDrawing + " -o " + png, true);
+    kill(pid, signal);
+    return {Wait(pid), ""};
 }
 
 TEST(RenderSignals, InterruptStopsTheWalkAndWritesWhatWasDrawn)
 {
-    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& [signal, status] : cases) {
         const std::string png = Temp("interrupted_" + std::to_string(signal) + ".png");
         std::remove(png.c_str());
@@ -451,6 +468,100 @@ TEST(RenderOptions, EndingsAndSizesInAnyCase)
     EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
     EXPECT_EQ(ReadFile(svg).substr(0, 5), "<?xml");
     EXPECT_EQ(ReadFile(obj).substr(0, 1), "#");
+}
+
+// Signals that end the program leave no output, finished or not.
+TEST(RenderSignals, NothingIsLeftBehindWhateverEndsTheProgram)
+{
+    const std::string dir = Temp("signalled");
+    Shell("rm -rf " + dir + " && mkdir -p " + dir);
+    const int signals[] = {SIGKILL, SIGQUIT, SIGPIPE};
+    for (int signal : signals) {
+        const pid_t pid = StartRender(kLongDrawing + " -o " + dir + "/a.png -o " + dir + "/a.obj", true);
+        kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 128 + signal);
+        EXPECT_EQ(Shell("ls -A " + dir).out, "") << signal;
+    }
+    // A second Ctrl+C while the outputs are written (a large picture takes
+    // a second to encode), or one while an output cannot be opened (a pipe
+    // without a reader), ends it at once.
+    const pid_t twice = StartRender(kLongDrawing + " --size 8000x8000 -o " + dir + "/b.png", true);
+    kill(twice, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto second = std::chrono::steady_clock::now();
+    kill(twice, SIGINT);
+    EXPECT_EQ(Wait(twice), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::seconds(1));
+    Shell("mkfifo " + dir + "/pipe.svg");
+    const pid_t blocked = StartRender("-o " + dir + "/pipe.svg", false);
+    const auto sent = std::chrono::steady_clock::now();
+    kill(blocked, SIGINT);
+    EXPECT_EQ(Wait(blocked), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    EXPECT_EQ(Shell("ls -A " + dir).out, "pipe.svg\n");
+}
+
+// Replacing a file: what `cp` does for the user who runs it, and no more.
+TEST(RenderOutputs, ReplacesAFileAsCpDoes)
+{
+    const std::string dir = Temp("replace");
+    Shell("rm -rf " + dir + " && mkdir -p " + dir + " && chmod 777 " + dir);
+    auto inode = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    const std::string picture = [&] {
+        EXPECT_EQ(Render("--preset 2 -o " + dir + "/reference.png").status, 0);
+        return ReadFile(dir + "/reference.png");
+    }();
+    const std::string draw = "--preset 2 -o ";
+
+    // A link is followed: the file it names is replaced, and the link stays.
+    Shell("cd " + dir + " && echo old >named.png && ln -s named.png link.png && ln -s nowhere.png dangling.png");
+    EXPECT_EQ(Render(draw + dir + "/link.png").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/named.png"), picture);
+    EXPECT_EQ(Shell("readlink " + dir + "/link.png").out, "named.png\n");
+    EXPECT_EQ(Render(draw + dir + "/dangling.png").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/nowhere.png"), picture);
+
+    // The replaced file's permission bits stay; other hard links see the
+    // new contents (written in place).
+    Shell("cd " + dir + " && echo old >private.png && chmod 600 private.png && echo old >linked.png && "
+          "ln linked.png other.png");
+    EXPECT_EQ(Render(draw + dir + "/private.png").status, 0);
+    EXPECT_EQ(mode(dir + "/private.png"), 0600u);
+    const auto linkedInode = inode(dir + "/linked.png");
+    EXPECT_EQ(Render(draw + dir + "/linked.png").status, 0);
+    EXPECT_EQ(inode(dir + "/linked.png"), linkedInode);
+    EXPECT_EQ(ReadFile(dir + "/other.png"), picture);
+
+    // A name of 251 bytes, the longest a temporary suffix would not fit.
+    const std::string longName = dir + "/" + std::string(247, 'n') + ".png";
+    EXPECT_EQ(Render(draw + longName).status, 0);
+    EXPECT_EQ(ReadFile(longName), picture);
+
+    // As a user who may not write: a file refused with the system's reason,
+    // a writable file in a folder they may not write written in place.
+    if (Shell("setpriv --reuid=65534 --regid=65534 --clear-groups true && echo yes").out != "yes\n") {
+        GTEST_SKIP() << "setpriv cannot run as an unprivileged user here";
+    }
+    const std::string user = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(FRACTAL_RENDER) + " ";
+    Shell("cd " + dir + " && echo old >theirs.png && chmod 644 theirs.png && mkdir shut && echo old >shut/open.png && "
+          "chmod 666 shut/open.png && chmod 755 shut");
+    const Outcome refused = Shell(user + draw + dir + "/theirs.png 2>&1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("theirs.png: Permission denied"), std::string::npos) << refused.out;
+    EXPECT_EQ(ReadFile(dir + "/theirs.png"), "old\n");
+    const auto openInode = inode(dir + "/shut/open.png");
+    EXPECT_EQ(Shell(user + draw + dir + "/shut/open.png 2>&1").status, 0);
+    EXPECT_EQ(inode(dir + "/shut/open.png"), openInode);
+    EXPECT_EQ(ReadFile(dir + "/shut/open.png"), picture);
+    EXPECT_EQ(Shell("ls -A " + dir + "/shut").out, "open.png\n");
 }
 
 }  // namespace

@@ -68,17 +68,18 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height_);
     if (x0 >= x1 || y0 >= y1) return;
 
-    // Every row between the top and bottom edges is the same: make one and
-    // copy it.
-    std::vector<Color> inner(static_cast<std::size_t>(x1 - x0), brush_);
-    if (left >= 0) inner.front() = pen_color_;
-    if (int64_t{right} - 1 < width_) inner.back() = pen_color_;
+    // Filled in place, row by row: a row-sized buffer would double the
+    // memory of a very wide area.
+    const bool leftEdge = left >= 0, rightEdge = int64_t{right} - 1 < width_;
     for (int64_t y = y0; y < y1; ++y) {
         Color* row = bits_.data() + y * width_ + x0;
+        Color* const end = row + (x1 - x0);
         if (y == top || y == int64_t{bottom} - 1) {
-            std::fill(row, row + (x1 - x0), pen_color_);
+            std::fill(row, end, pen_color_);
         } else {
-            std::copy(inner.begin(), inner.end(), row);
+            std::fill(row, end, brush_);
+            if (leftEdge) row[0] = pen_color_;
+            if (rightEdge) end[-1] = pen_color_;
         }
     }
 }

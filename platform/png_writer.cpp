@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "png_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -64,7 +65,10 @@ bool WritePng(const Canvas& canvas, FILE* file)
     std::unique_ptr<z_stream, int (*)(z_stream*)> cleanup(&zs, &deflateEnd);
     constexpr size_t kChunkBytes = size_t{1} << 16;
     std::vector<unsigned char> packed(kChunkBytes);
-    std::vector<unsigned char> row(1 + 3 * static_cast<size_t>(w));
+    // A row goes to the packer a slice at a time, so that a very wide picture
+    // needs no row-sized buffer beside its raster.
+    constexpr int kSlicePixels = 1 << 14;
+    std::vector<unsigned char> slice(3 * static_cast<size_t>(kSlicePixels));
     zs.next_out = packed.data();
     zs.avail_out = static_cast<uInt>(packed.size());
     // Hands over what is packed whenever the buffer is full, and at the end.
@@ -77,26 +81,32 @@ bool WritePng(const Canvas& canvas, FILE* file)
         zs.avail_out = static_cast<uInt>(packed.size());
         return written;
     };
-    for (int y = 0; y <= h; ++y) {
-        const bool last = y == h;
-        if (!last) {
-            row[0] = 0;  // no filter
-            for (int x = 0; x < w; ++x) {
-                const Color c = canvas.Pixel(x, y);
-                row[1 + 3 * x] = static_cast<unsigned char>(c >> 16);
-                row[2 + 3 * x] = static_cast<unsigned char>(c >> 8);
-                row[3 + 3 * x] = static_cast<unsigned char>(c);
-            }
-            zs.next_in = row.data();
-            zs.avail_in = static_cast<uInt>(row.size());
-        }
+    // Packs what is handed over, draining the output as it fills.
+    auto pack = [&](const unsigned char* bytes, size_t n, bool last) {
+        zs.next_in = const_cast<unsigned char*>(bytes);
+        zs.avail_in = static_cast<uInt>(n);
         for (;;) {
             const int result = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
             if (result == Z_STREAM_ERROR) return false;
             if (!drain(false)) return false;
-            if (last ? result == Z_STREAM_END : zs.avail_in == 0) break;
+            if (last ? result == Z_STREAM_END : zs.avail_in == 0) return true;
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        const unsigned char noFilter = 0;
+        if (!pack(&noFilter, 1, false)) return false;
+        for (int x0 = 0; x0 < w; x0 += kSlicePixels) {
+            const int n = std::min(kSlicePixels, w - x0);
+            for (int i = 0; i < n; ++i) {
+                const Color c = canvas.Pixel(x0 + i, y);
+                slice[3 * i] = static_cast<unsigned char>(c >> 16);
+                slice[3 * i + 1] = static_cast<unsigned char>(c >> 8);
+                slice[3 * i + 2] = static_cast<unsigned char>(c);
+            }
+            if (!pack(slice.data(), 3 * static_cast<size_t>(n), false)) return false;
         }
     }
+    if (!pack(nullptr, 0, true)) return false;
     return drain(true) && out.Chunk("IEND", {});
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/interrupts.h"
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -28,11 +29,20 @@ Interrupts::Interrupts()
 
 void Interrupts::Watch()
 {
+    using Clock = std::chrono::steady_clock;
+    // `timeout` and a terminal may deliver one interruption twice at once
+    // (to the program and to its process group): a repeat this soon after
+    // the first is the same one, not a second.
+    constexpr auto kSameInterruption = std::chrono::milliseconds(200);
     const sigset_t signals = Handled();
+    Clock::time_point first{};
     for (;;) {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0) continue;
+        const Clock::time_point now = Clock::now();
+        if (arrived_.load() != 0 && now - first < kSameInterruption) continue;
         int none = 0;
         if (!(drawing_.load() && arrived_.compare_exchange_strong(none, signal))) _exit(128 + signal);
+        first = now;
     }
 }

@@ -2,10 +2,11 @@
 #pragma once
 // Ctrl+C, SIGTERM and SIGHUP. While the curve is drawn, the first one stops
 // the walk at its next check and the outputs are written from what was
-// drawn. Any other (a second one, or one that comes while the outputs are
-// opened or written, where a pipe without a reader or a long encoding may
-// hold the program) ends the program at once with 128 + its number: the
-// outputs, not yet in place, leave nothing behind.
+// drawn. Any other (a second one, a fifth of a second or more after the
+// first, or one that comes while the outputs are opened or written, where a
+// pipe without a reader or a long encoding may hold the program) ends the
+// program at once with 128 + its number: the outputs, not yet in place,
+// leave nothing behind.
 //
 // The signals are blocked in every thread and taken by a thread of their
 // own, rather than caught by a handler, which runs late under the thread

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render: draws one curve without windows, as the draw button would.
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -124,10 +125,17 @@ int main(int argc, char** argv)
     // Every output is opened before anything is drawn, so that a path that
     // cannot be written is known at once.
     std::vector<std::string> targets = options.png;
-    targets.insert(targets.end(), options.svg.begin(), options.svg.end());
-    targets.insert(targets.end(), options.obj.begin(), options.obj.end());
+    for (const auto* more : {&options.svg, &options.obj, &options.text})
+        targets.insert(targets.end(), more->begin(), more->end());
+    // Standard output ("-") has no file of its own: a null entry.
     std::vector<std::unique_ptr<OutputFile>> files;
+    bool toStandardOutput = options.path;
     for (const std::string& target : targets) {
+        if (target == "-") {
+            files.emplace_back();
+            toStandardOutput = true;
+            continue;
+        }
         files.push_back(std::make_unique<OutputFile>());
         std::string error;
         if (!files.back()->Open(target, error)) {
@@ -135,10 +143,12 @@ int main(int argc, char** argv)
             return FinishStandardOutput(1);
         }
     }
-    const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size();
+    auto stream = [&](size_t k) { return files[k] ? files[k]->Stream() : stdout; };
+    const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size(),
+                 firstText = firstObj + options.obj.size();
 
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO) &&
-                                          !(options.path && SameTerminal(STDOUT_FILENO, STDERR_FILENO)));
+                                          !(toStandardOutput && SameTerminal(STDOUT_FILENO, STDERR_FILENO)));
     RenderHost host(options.width, options.height, progress, interrupts);
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
@@ -154,17 +164,23 @@ int main(int argc, char** argv)
         text.Start(start);
         lines.Add(&text);
     }
+    std::vector<std::unique_ptr<TextPathWriter>> texts;
+    for (size_t k = firstText; k < files.size(); ++k) {
+        texts.push_back(std::make_unique<TextPathWriter>(stream(k)));
+        texts.back()->Start(start);
+        lines.Add(texts.back().get());
+    }
     std::vector<std::unique_ptr<SvgPathWriter>> svgs;
     for (size_t k = firstSvg; k < firstObj; ++k) {
-        svgs.push_back(std::make_unique<SvgPathWriter>(files[k]->Stream(), options.width, options.height));
+        svgs.push_back(std::make_unique<SvgPathWriter>(stream(k), options.width, options.height));
         svgs.back()->Start(start);
         lines.Add(svgs.back().get());
     }
     if (!lines.Empty()) host.canvas.SetPathSink(&lines);
     MoveTee moves;
     std::vector<std::unique_ptr<ObjCurveWriter>> objs;
-    for (size_t k = firstObj; k < files.size(); ++k) {
-        objs.push_back(std::make_unique<ObjCurveWriter>(files[k]->Stream()));
+    for (size_t k = firstObj; k < firstText; ++k) {
+        objs.push_back(std::make_unique<ObjCurveWriter>(stream(k)));
         objs.back()->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y, fractal.z);
         moves.Add(objs.back().get());
     }
@@ -177,6 +193,8 @@ int main(int argc, char** argv)
     }
     host.outputFailed = [&] {
         if (options.path && text.Error() != 0) return true;
+        for (const auto& t : texts)
+            if (t->Error() != 0) return true;
         for (const auto& svg : svgs)
             if (svg->Error() != 0) return true;
         for (const auto& obj : objs)
@@ -195,16 +213,31 @@ int main(int argc, char** argv)
     progress.Clear();
 
     bool written = !options.path || text.Finish();
+    for (auto& t : texts) written = t->Finish() && written;
     for (auto& svg : svgs) written = svg->Finish() && written;
     for (auto& obj : objs) written = obj->Finish() && written;
-    for (size_t k = 0; k < firstSvg; ++k) written = WritePng(host.canvas, files[k]->Stream()) && written;
+    int standardOutputError = text.Error();  // the system's reason, for standard output
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (files[k] != nullptr) continue;
+        const int e = k < firstSvg ? 0 : k < firstObj ? svgs[k - firstSvg]->Error()
+                                      : k < firstText ? objs[k - firstObj]->Error() : texts[k - firstText]->Error();
+        if (standardOutputError == 0) standardOutputError = e;
+    }
+    for (size_t k = 0; k < firstSvg; ++k) {
+        errno = 0;
+        if (!WritePng(host.canvas, stream(k))) {
+            written = false;
+            if (files[k] == nullptr && standardOutputError == 0) standardOutputError = errno;
+        }
+    }
     for (auto& file : files) {
+        if (file == nullptr) continue;
         std::string error;
         if (!file->Commit(error)) {
             Complain(error);
             written = false;
         }
     }
-    if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), text.Error());
-    return FinishStandardOutput(failed || !written ? 1 : 0, text.Error());
+    if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), standardOutputError);
+    return FinishStandardOutput(failed || !written ? 1 : 0, standardOutputError);
 }

@@ -30,6 +30,9 @@ const char* const kRenderHelp =
     "                                polyline (every move, seen or not)\n"
     "      --path            print the pen position where the walk starts, then\n"
     "                        the end pixel of every line, one \"x y\" pair a line\n"
+    "  -f, --format=TYPE     png, svg, obj or path (the text of --path): the type\n"
+    "                        of outputs whose name has no known ending, and of\n"
+    "                        \"-o -\", which writes to standard output\n"
     "  -s, --size=WxH        the drawing area's size (default 636x503); the\n"
     "                        origin and scale stay, a larger area shows more\n"
     "                        of the curve. At most 1 GiB of raster; the whole\n"
@@ -62,6 +65,7 @@ enum OptionId {
     kOutput = 'o',
     kSize = 's',
     kQuiet = 'q',
+    kFormat = 'f',
     kHelp = 'h',
     kVersion = 'V',
     kPath = 256,
@@ -89,6 +93,7 @@ const option kLongOptions[] = {
     {"path", no_argument, nullptr, kPath},
     {"size", required_argument, nullptr, kSize},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -143,16 +148,34 @@ std::string ParseSize(const std::string& text, RenderOptions& options)
     return "";
 }
 
-std::string ParseOutput(const std::string& file, RenderOptions& options)
+// Sorts the outputs by type, once --format is known: the ending of a name
+// says its type, in any case; --format gives one to "-" and to a name
+// without a known ending.
+std::string SortOutputs(const std::vector<std::string>& outputs, const std::string& format, RenderOptions& options)
 {
-    if (EndsWith(file, ".png")) {
-        options.png.push_back(file);
-    } else if (EndsWith(file, ".svg")) {
-        options.svg.push_back(file);
-    } else if (EndsWith(file, ".obj")) {
-        options.obj.push_back(file);
-    } else {
-        return "-o takes a file ending in .png, .svg or .obj, not '" + file + "'";
+    if (!format.empty() && format != "png" && format != "svg" && format != "obj" && format != "path")
+        return "--format takes png, svg, obj or path, not '" + format + "'";
+    int toStandardOutput = options.path ? 1 : 0;
+    for (const std::string& file : outputs) {
+        std::string type = format;
+        if (file != "-") {
+            for (const char* ending : {"png", "svg", "obj"}) {
+                if (EndsWith(file, ("." + std::string(ending)).c_str())) type = ending;
+            }
+        }
+        if (type.empty())
+            return "-o takes a file ending in .png, .svg or .obj, or --format for its type, not '" + file + "'";
+        if (file == "-" && ++toStandardOutput > 1) return "standard output can take only one output";
+        if (type == "png") options.png.push_back(file);
+        if (type == "svg") options.svg.push_back(file);
+        if (type == "obj") options.obj.push_back(file);
+        if (type == "path") {
+            if (file == "-") {
+                options.path = true;
+            } else {
+                options.text.push_back(file);
+            }
+        }
     }
     return "";
 }
@@ -163,9 +186,11 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
 {
     opterr = 0;  // the messages are ours
     optind = 0;  // start afresh, also when called again
+    std::vector<std::string> outputs;
+    std::string format;
     for (;;) {
         const int previous = optind;
-        const int id = getopt_long(argc, argv, ":p:o:s:qhV", kLongOptions, nullptr);
+        const int id = getopt_long(argc, argv, ":p:o:s:f:qhV", kLongOptions, nullptr);
         if (id == -1) break;
         const std::string value = optarg != nullptr ? optarg : "";
         std::string problem;
@@ -175,7 +200,8 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
                 return "--preset takes a digit from 0 to 7, not '" + value + "'";
             options.preset = value[0] - '0';
             break;
-        case kOutput: problem = ParseOutput(value, options); break;
+        case kOutput: outputs.push_back(value); break;
+        case kFormat: format = value; break;
         case kSize: problem = ParseSize(value, options); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
@@ -211,5 +237,5 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         if (!problem.empty()) return problem;
     }
     if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
-    return "";
+    return SortOutputs(outputs, format, options);
 }

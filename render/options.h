@@ -17,8 +17,9 @@ constexpr size_t kMaxFieldText = 65536;
 struct RenderOptions {
     int preset = 7;
     std::map<Field, std::string> fields;  // texts replacing the preset's
-    std::vector<std::string> png, svg, obj;
-    bool path = false;
+    // Outputs by type; "-" is standard output.
+    std::vector<std::string> png, svg, obj, text;
+    bool path = false;  // the text path on standard output
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -105,6 +105,10 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--size 20000x20000", 2, "needs 1600000000 bytes of raster; the raster may take at most 1073741824 bytes"},
         {"--size 16384x16385", 2, "needs 1073807360 bytes"},
         {"--s=5", 2, "option '--s' is ambiguous; possibilities: '--step' '--size'"},
+        {"-o - -o - -f png", 2, "standard output can take only one output"},
+        {"--path -o - -f svg", 2, "standard output can take only one output"},
+        {"-f jpg -o -", 2, "--format takes png, svg, obj or path, not 'jpg'"},
+        {"-o -", 2, "or --format for its type, not '-'"},
         {"-o picture.PNG.bmp", 2, "-o takes a file ending in .png, .svg or .obj"},
         {"--word \"$(head -c 131000 /dev/zero | tr '\\0' F)\"", 2, "--word takes at most 65536 characters"},
         {"-o " + unwritable, 1, "cannot write"},
@@ -562,6 +566,26 @@ TEST(RenderOutputs, ReplacesAFileAsCpDoes)
     EXPECT_EQ(inode(dir + "/shut/open.png"), openInode);
     EXPECT_EQ(ReadFile(dir + "/shut/open.png"), picture);
     EXPECT_EQ(Shell("ls -A " + dir + "/shut").out, "open.png\n");
+}
+
+// "-o -" writes any type to standard output; --format also types a name
+// without a known ending. The bytes are those of the same output in a file.
+TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
+{
+    const std::string drawing = "--preset 2 ";
+    for (const char* type : {"png", "svg", "obj"}) {
+        const std::string file = Temp(std::string("format.") + type), plain = Temp("format-plain");
+        ASSERT_EQ(Render(drawing + "-o " + file).status, 0) << type;
+        const Outcome out = Render(drawing + "-o - --format " + type);
+        EXPECT_EQ(out.status, 0) << type;
+        EXPECT_TRUE(out.out == ReadFile(file)) << type;
+        ASSERT_EQ(Render(drawing + "-f " + type + " -o " + plain).status, 0) << type;
+        EXPECT_TRUE(ReadFile(plain) == ReadFile(file)) << type;
+    }
+    const std::string path = Render(drawing + "--path").out;
+    EXPECT_EQ(Render(drawing + "-o - -f path").out, path);
+    ASSERT_EQ(Render(drawing + "-f path -o " + Temp("format.txt")).status, 0);
+    EXPECT_EQ(ReadFile(Temp("format.txt")), path);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 
 #include "engine/fractal.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 
 #include "engine/fractal.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 #include "ui/image_view.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -9,7 +9,7 @@
 #include "engine/fractal.h"
 #include "engine/projection.h"
 #include "platform/errors.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/fractal.h"
 #include "platform/convert.h"
 #include "platform/float_ops.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 namespace {
 

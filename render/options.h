@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/fractal_host.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 // A raster larger than this is refused rather than half allocated.
 constexpr unsigned long long kMaxRasterBytes = 1ull << 30;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/fractal.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 class RecordingHost : public HeadlessHost, public PathSink {
 public:

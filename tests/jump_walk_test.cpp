@@ -18,7 +18,7 @@
 #include "engine/walk_program.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 #include "walk_reference.h"
 
 namespace {

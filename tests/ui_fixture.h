@@ -24,7 +24,7 @@
 #include <tuple>
 
 #include "engine/fractal.h"
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
 #include "ui/image_view.h"

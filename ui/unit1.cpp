@@ -19,7 +19,7 @@
 
 #include "platform/errors.h"
 #include "platform/png_writer.h"
-#include "render/output_file.h"
+#include "export/output_file.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
 #include "ui/form_look.h"

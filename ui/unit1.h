@@ -8,7 +8,7 @@
 
 #include "engine/fractal.h"
 #include "engine/fractal_host.h"
-#include "render/drawing_export.h"
+#include "export/drawing_export.h"
 
 class QFrame;
 class QGroupBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/path_writers.h"
+#include "export/path_writers.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/output_file.h"
+#include "export/output_file.h"
 
 #include <cerrno>
 #include <climits>

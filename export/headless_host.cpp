@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/headless_host.h"
+#include "export/headless_host.h"
 
 #include "engine/presets.h"
 #include "platform/convert.h"

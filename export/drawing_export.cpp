@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/drawing_export.h"
+#include "export/drawing_export.h"
 
 #include "engine/fractal.h"
 #include "platform/errors.h"
-#include "render/headless_host.h"
-#include "render/output_file.h"
-#include "render/path_writers.h"
+#include "export/headless_host.h"
+#include "export/output_file.h"
+#include "export/path_writers.h"
 
 namespace {
 

@@ -6,19 +6,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-rm -f "$build"/fractal_*.deb
+rm -f "$build"/fractal*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/fractal_*.deb)
+app=$(ls "$build"/fractal_*.deb)
+render=$(ls "$build"/fractal-render_*.deb)
 
-contents=$(dpkg-deb -c "$deb")
-for f in usr/bin/fractal usr/bin/fractal-render usr/share/applications/fractal.desktop \
-         usr/share/icons/hicolor/scalable/apps/fractal.svg \
-         usr/share/metainfo/io.github.fractal_lsystem.Fractal.metainfo.xml \
-         usr/share/man/man1/fractal.1.gz usr/share/man/man1/fractal-render.1.gz \
-         usr/share/doc/fractal/copyright; do
-  grep -q " \./$f\$" <<<"$contents" || { echo "package.sh: the package lacks /$f" >&2; exit 1; }
-done
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package.sh: no library dependencies" >&2; exit 1; }
+has() {  # package, files
+  local deb=$1 contents
+  shift
+  contents=$(dpkg-deb -c "$deb")
+  for f in "$@"; do
+    grep -q " \./$f\$" <<<"$contents" || { echo "package.sh: $deb lacks /$f" >&2; exit 1; }
+  done
+}
+has "$render" usr/bin/fractal-render usr/share/man/man1/fractal-render.1.gz usr/share/doc/fractal-render/copyright
+has "$app" usr/bin/fractal usr/share/applications/fractal.desktop usr/share/icons/hicolor/scalable/apps/fractal.svg \
+    usr/share/metainfo/io.github.fractal_lsystem.Fractal.metainfo.xml usr/share/man/man1/fractal.1.gz \
+    usr/share/doc/fractal/copyright
+dpkg-deb -f "$app" Depends | grep -q libqt6widgets6 || { echo "package.sh: fractal lacks its Qt dependencies" >&2; exit 1; }
+if dpkg-deb -f "$render" Depends | grep -q -i qt; then
+  echo "package.sh: fractal-render depends on Qt" >&2
+  exit 1
+fi
 
 # The manual page names every option that --help lists.
 for option in $("$build"/fractal-render --help | grep -o -- '--[a-z]*' | sort -u); do
@@ -28,5 +37,5 @@ done
 
 desktop-file-validate packaging/fractal.desktop
 appstreamcli validate --no-net packaging/io.github.fractal_lsystem.Fractal.metainfo.xml >/dev/null
-lintian --fail-on error "$deb" 2> >(grep -v 'root privileges' >&2)
-echo "package.sh: $deb checked"
+lintian --fail-on error,warning "$app" "$render" 2> >(grep -v 'root privileges' >&2)
+echo "package.sh: $app and $render checked"

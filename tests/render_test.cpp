@@ -2,11 +2,13 @@
 // The headless renderer as a user runs it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "export/path_writers.h"
 #include "run_command.h"
 
 namespace {
@@ -72,3 +74,14 @@ TEST(Render, WritesPngAndSvg)
 }
 
 }  // namespace
+
+// The OBJ comment keeps the field texts on one line, whatever they hold.
+TEST(Render, FieldTextsCommentEscapesWhatCouldBreakTheLine)
+{
+    std::array<std::string, kFieldCount> fields{};
+    fields[static_cast<size_t>(Field::Edit1)] = "F\nv 1 2 3";
+    fields[static_cast<size_t>(Field::Edit3)] = "\"2\\\x7F";
+    const std::string comment = FieldTextsComment("me", fields);
+    EXPECT_EQ(comment, "me: word \"F\\x0Av 1 2 3\" iterations \"\" step \"\\x222\\x5C\\x7F\" alpha \"\" beta \"\" "
+                       "x \"\" y \"\" z \"\"");
+}

@@ -33,11 +33,16 @@ private:
 }  // namespace
 
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
-                            const std::string& path,
-                            const std::function<bool(uint64_t, double)>& carryOn, std::string& error)
+                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
+                            int& reason)
 {
+    reason = 0;
     OutputFile file;
-    if (!file.Open(path, error)) return ExportOutcome::Failed;
+    std::string error;
+    if (!file.Open(path, error)) {
+        reason = file.Reason();
+        return ExportOutcome::Failed;
+    }
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
     fractal.walkLimit = drawing.stoppedAt;  // where the drawing on screen was stopped, the path ends too
@@ -61,8 +66,27 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     if (host.cancelled) return ExportOutcome::Stopped;
     const bool finished = format == PathFormat::Svg ? svg.Finish() : obj.Finish();
     if (!finished) {
-        error = "cannot write " + path;
+        reason = format == PathFormat::Svg ? svg.Error() : obj.Error();
         return ExportOutcome::Failed;
     }
-    return file.Commit(error) ? ExportOutcome::Written : ExportOutcome::Failed;
+    if (file.Commit(error)) return ExportOutcome::Written;
+    reason = file.Reason();
+    return ExportOutcome::Failed;
+}
+
+double ExportLines(const DrawingRecord& drawing)
+{
+    HeadlessHost host;
+    host.fields = drawing.fields;
+    Fractal fractal(host);
+    fractal.Clear();
+    fractal.ReadParameters();
+    const double total = fractal.LinesTotal();
+    const double stopped = static_cast<double>(drawing.stoppedAt);
+    return drawing.stoppedAt != 0 && stopped < total ? stopped : total;
+}
+
+double EstimatedBytes(PathFormat format, double lines)
+{
+    return format == PathFormat::Svg ? 8 * lines : 31 * (lines + 1);
 }

@@ -21,8 +21,17 @@ struct DrawingRecord {
 
 enum class ExportOutcome { Written, Stopped, Failed };
 
-// `program` names the writer in the OBJ comment. `carryOn` is asked between lines, as a host is; answering false stops the
-// export and nothing is written. On failure `error` says why.
+// `program` names the writer in the OBJ comment. `carryOn` is asked between
+// lines, as a host is; answering false stops the export and nothing is
+// written. On failure `reason` is the system's reason (an errno value).
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
-                            const std::string& path,
-                            const std::function<bool(uint64_t, double)>& carryOn, std::string& error);
+                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
+                            int& reason);
+
+// The lines an export of the drawing walks: all of them, or as many as were
+// drawn before it was stopped; 0 when its fields are refused.
+double ExportLines(const DrawingRecord& drawing);
+
+// What the export would take, about: SVG writes some 8 bytes a line, OBJ
+// some 31 a point.
+double EstimatedBytes(PathFormat format, double lines);

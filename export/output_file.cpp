@@ -61,6 +61,7 @@ std::string ShortName(const std::string& directory)
 bool OutputFile::Fail(std::string& error, int reason)
 {
     error = "cannot write " + target_ + ": " + std::strerror(reason);
+    reason_ = reason;
     Discard();
     return false;
 }
@@ -68,6 +69,7 @@ bool OutputFile::Fail(std::string& error, int reason)
 bool OutputFile::Open(const std::string& target, std::string& error)
 {
     Discard();
+    reason_ = 0;
     target_ = target;
     path_ = FollowLinks(target);
     const std::string directory = DirectoryOf(path_);

@@ -27,6 +27,8 @@ public:
     bool Open(const std::string& target, std::string& error);
     FILE* Stream() const { return file_; }
     const std::string& Target() const { return target_; }
+    // The system's reason (an errno value) for the last failure, or 0.
+    int Reason() const { return reason_; }
 
     // Puts the data in place of the target; on failure the target stays as
     // it was and `error` says why.
@@ -46,4 +48,5 @@ private:
     FILE* file_ = nullptr;
     int targetFd_ = -1;  // the target opened for writing in place
     mode_t mode_ = 0;
+    int reason_ = 0;
 };

@@ -8,7 +8,51 @@
 
 namespace progress {
 
-const Units kEnglish{"s", "min", "h", "d", "years"};
+const Units kEnglish{{"s", "s", "s", "s"},
+                     {"min", "min", "min", "min"},
+                     {"h", "h", "h", "h"},
+                     {"d", "d", "d", "d"},
+                     {"year", "years", "years", "years"}};
+const Units kSlovak{{"s", "s", "s", "s"},
+                    {"min", "min", "min", "min"},
+                    {"hodina", "hodiny", "hodín", "hodiny"},
+                    {"deň", "dni", "dní", "dňa"},
+                    {"rok", "roky", "rokov", "roka"}};
+
+namespace {
+
+// printf's figures with `decimalPoint` for whatever point the C locale of
+// the moment put in.
+std::string WithPoint(const char* text, const std::string& decimalPoint)
+{
+    std::string out;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            out += *c;
+        } else if (*c == '.' || *c == ',') {
+            out += decimalPoint;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+std::string Amount(const UnitForms& unit, const std::string& amount)
+{
+    return amount + " " + FormAfter(unit, amount);
+}
+
+}  // namespace
+
+const char* FormAfter(const UnitForms& unit, const std::string& amount)
+{
+    if (amount.find_first_not_of("0123456789") != std::string::npos) return unit.fraction;
+    if (amount == "1") return unit.one;
+    // 2, 3 and 4 alone; 22 or 104 take the many form.
+    if (amount.size() == 1 && amount[0] >= '2' && amount[0] <= '4') return unit.few;
+    return unit.many;
+}
 
 Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
 {
@@ -24,12 +68,9 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
 
 std::string Count(double n, const std::string& groupSeparator)
 {
-    char text[64];
-    if (!(n < 1e15)) {
-        std::snprintf(text, sizeof text, "%.2e", n);
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%.0f", std::floor(std::fmax(n, 0.0)));
+    // %.0f writes a double's every digit: 10^16 as seventeen of them.
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::isfinite(n) ? std::floor(std::fmax(n, 0.0)) : 0.0);
     const std::string digits = text;
     std::string grouped;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -39,7 +80,7 @@ std::string Count(double n, const std::string& groupSeparator)
     return grouped;
 }
 
-std::string Rate(double perSecond)
+std::string Rate(double perSecond, const std::string& decimalPoint)
 {
     char text[32];
     const char* unit = "";
@@ -51,34 +92,35 @@ std::string Rate(double perSecond)
         unit = " k";
     }
     std::snprintf(text, sizeof text, perSecond < 100 && *unit != '\0' ? "%.1f%s" : "%.0f%s", perSecond, unit);
-    return text;
+    return WithPoint(text, decimalPoint);
 }
 
 std::string Duration(double seconds, const Units& units)
 {
     char text[64];
     constexpr double kMinute = 60, kHour = 3600, kDay = 86400, kYear = 365.25 * 86400;
-    if (!(seconds < 1e6 * kYear)) {
-        std::snprintf(text, sizeof text, "> 10^6 %s", units.year);
-    } else if (seconds >= kYear) {
-        std::snprintf(text, sizeof text, seconds < 10 * kYear ? "%.1f %s" : "%.0f %s", seconds / kYear, units.year);
-    } else {
-        const auto s = static_cast<long long>(seconds + 0.5);
-        const long long d = s / 86400, h = s % 86400 / 3600, m = s % 3600 / 60, rest = s % 60;
-        if (s >= kDay) {
-            std::snprintf(text, sizeof text, "%lld %s %lld %s", d, units.day, h, units.hour);
-        } else if (s >= kHour) {
-            std::snprintf(text, sizeof text, "%lld %s %lld %s", h, units.hour, m, units.minute);
-        } else if (s >= kMinute) {
-            std::snprintf(text, sizeof text, "%lld %s %lld %s", m, units.minute, rest, units.second);
+    if (!(seconds < 1e6 * kYear)) return "> 10^6 " + std::string(units.year.many);
+    if (seconds >= kYear) {
+        // A tenth below ten years; a tenth that is zero is not written.
+        const double years = seconds / kYear;
+        const double tenths = std::round(years * 10);
+        if (years < 10 && std::fmod(tenths, 10) != 0) {
+            std::snprintf(text, sizeof text, "%.1f", tenths / 10);
         } else {
-            std::snprintf(text, sizeof text, "%lld %s", rest, units.second);
+            std::snprintf(text, sizeof text, "%.0f", years < 10 ? tenths / 10 : std::round(years));
         }
+        return Amount(units.year, WithPoint(text, units.decimalPoint));
     }
-    return text;
+    const auto s = static_cast<long long>(seconds + 0.5);
+    const long long d = s / 86400, h = s % 86400 / 3600, m = s % 3600 / 60, rest = s % 60;
+    const auto whole = [](long long v) { return std::to_string(v); };
+    if (s >= kDay) return Amount(units.day, whole(d)) + " " + Amount(units.hour, whole(h));
+    if (s >= kHour) return Amount(units.hour, whole(h)) + " " + Amount(units.minute, whole(m));
+    if (s >= kMinute) return Amount(units.minute, whole(m)) + " " + Amount(units.second, whole(rest));
+    return Amount(units.second, whole(rest));
 }
 
-std::string Percent(double fraction)
+std::string Percent(double fraction, const std::string& decimalPoint)
 {
     char text[32];
     const double percent = 100 * fraction;
@@ -89,7 +131,7 @@ std::string Percent(double fraction)
         const int decimals = std::min(12, 1 - static_cast<int>(std::floor(std::log10(percent))));
         std::snprintf(text, sizeof text, "%.*f %%", decimals, percent);
     }
-    return text;
+    return WithPoint(text, decimalPoint);
 }
 
 }  // namespace progress

@@ -15,26 +15,36 @@ struct Figures {
 
 Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
 
-// Unit names, largest last.
+// A unit's name after a number: after 1, after 2 to 4, after any other whole
+// number, and after a number with a fraction (Slovak tells all four apart).
+struct UnitForms {
+    const char* one;
+    const char* few;
+    const char* many;
+    const char* fraction;
+};
+
+// A language's unit names, smallest first, and its decimal point.
 struct Units {
-    const char* second;
-    const char* minute;
-    const char* hour;
-    const char* day;
-    const char* year;
+    UnitForms second, minute, hour, day, year;
+    std::string decimalPoint = ".";
 };
 extern const Units kEnglish;
+extern const Units kSlovak;  // with "."; a copy takes the locale's point
+
+// The form of `unit` that goes after `amount` as written: "1", "3", "2,9".
+const char* FormAfter(const UnitForms& unit, const std::string& amount);
 
 // A whole count with its digits in groups of three ("35 184 372 088 832"),
-// up to 10^15; larger ones in scientific form ("1.01e+16").
+// however large.
 std::string Count(double n, const std::string& groupSeparator);
 // Lines per second in round figures: "950", "12.5 k", "145 M".
-std::string Rate(double perSecond);
+std::string Rate(double perSecond, const std::string& decimalPoint = ".");
 // The two largest units: "45 s", "12 min 5 s", "3 d 9 h", "2.1 years";
 // beyond a million years only "> 10^6 years".
 std::string Duration(double seconds, const Units& units);
 // "12.3 %"; a start too small to show as a tenth shows two digits that are
 // not zero ("0.0034 %").
-std::string Percent(double fraction);
+std::string Percent(double fraction, const std::string& decimalPoint = ".");
 
 }  // namespace progress

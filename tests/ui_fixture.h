@@ -40,7 +40,8 @@ struct Box {
 
 inline std::ostream& operator<<(std::ostream& os, const Box& b)
 {
-    return os << (b.kind == BoxKind::Message ? "message " : "error ") << b.text.toStdString();
+    const char* kind = b.kind == BoxKind::Message ? "message " : b.kind == BoxKind::Error ? "error " : "question ";
+    return os << kind << b.text.toStdString();
 }
 
 // What the draw button would draw for these eight field texts, on a fresh
@@ -75,7 +76,10 @@ class Windows : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetBoxPresenter([this](BoxKind kind, const QString& text) { boxes.push_back({kind, text}); });
+        SetBoxPresenter([this](BoxKind kind, const QString& text) {
+            boxes.push_back({kind, text});
+            return answer;
+        });
         Form1 = new TForm1();
         Form2 = new TForm2(Form1);
         Form1->show();
@@ -103,6 +107,7 @@ protected:
     void ClickArrow(UpDown::Button button) { QTest::mouseClick(Form1->select->Arrow(button), Qt::LeftButton); }
 
     std::vector<Box> boxes;
+    bool answer = true;  // to every question a box asks
 };
 
 // 19 F at nine iterations: 3.2 10^11 lines, never finished. The curve

@@ -259,7 +259,7 @@ TEST_F(Windows, AFinishedLongDrawingEqualsTheHeadlessRenderersAndSaves)
               std::make_tuple(engine.x, engine.y, engine.z, engine.heading, engine.pitch));
 
     const QString path = QString::fromStdString(testing::TempDir()) + "ui_test_save.png";
-    ASSERT_TRUE(Form1->SaveDrawing(path));
+    ASSERT_TRUE(Form1->SaveDrawing({path, SaveType::Png}));
     QImage saved(path);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
 }
@@ -303,8 +303,8 @@ TEST_F(Windows, SavesTheDrawingOnScreenAsSvgAndObjEvenAfterItsFieldsChanged)
     Form1->Edit2->setText("3");
     const QString svg = QString::fromStdString(dir + "ui_test_drawing.svg");
     const QString obj = QString::fromStdString(dir + "ui_test_drawing.obj");
-    ASSERT_TRUE(Form1->SaveDrawing(svg));
-    ASSERT_TRUE(Form1->SaveDrawing(obj));
+    ASSERT_TRUE(Form1->SaveDrawing({svg, SaveType::Svg}));
+    ASSERT_TRUE(Form1->SaveDrawing({obj, SaveType::Obj}));
     EXPECT_EQ(FileText(svg), RendererOutput("--preset 7", dir + "ui_test_reference.svg"));
     EXPECT_EQ(Vertices(FileText(obj)), Vertices(RendererOutput("--preset 7", dir + "ui_test_reference.obj")));
     EXPECT_TRUE(boxes.empty());
@@ -318,35 +318,13 @@ TEST_F(Windows, ASavedPathEndsWhereTheDrawingWasStopped)
     ASSERT_GT(drawn, 0u);
     EXPECT_EQ(Form1->Drawn().stoppedAt, drawn);
     const QString svg = QString::fromStdString(testing::TempDir() + "ui_test_stopped.svg");
-    ASSERT_TRUE(Form1->SaveDrawing(svg));
+    ASSERT_TRUE(Form1->SaveDrawing({svg, SaveType::Svg}));
     const std::string text = FileText(svg);
     const size_t points = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
     EXPECT_EQ(points, drawn + 1);
     // The last point is where the pen stands.
     const Point pen = Form1->DrawingArea().PenPos();
     EXPECT_NE(text.find(" " + std::to_string(pen.x) + "," + std::to_string(pen.y) + "\"/>"), std::string::npos);
-}
-
-TEST_F(Windows, SavingAddsTheTypesEndingAndSaysWhyItFailed)
-{
-    const QStringList& filters = TForm1::SaveFilters();
-    ASSERT_EQ(filters.size(), 3);
-    const std::tuple<QString, QString, QString> cases[] = {
-        {"/tmp/curve", filters[0], "/tmp/curve.png"},
-        {"/tmp/curve", filters[1], "/tmp/curve.svg"},
-        {"/tmp/curve", filters[2], "/tmp/curve.obj"},
-        {"/tmp/curve.png", filters[2], "/tmp/curve.png"},
-        {"/tmp/my.curves/curve", filters[0], "/tmp/my.curves/curve.png"},
-    };
-    for (const auto& [typed, filter, path] : cases) EXPECT_EQ(TForm1::WithSuffix(typed, filter), path);
-
-    EXPECT_FALSE(Form1->SaveDrawing("/nonexistent/curve.png"));
-    EXPECT_FALSE(Form1->SaveDrawing("/nonexistent/curve.obj"));
-    const std::vector<Box> expected = {
-        {BoxKind::Error, "Cannot write /nonexistent/curve.png: No such file or directory"},
-        {BoxKind::Error, "Cannot write /nonexistent/curve.obj: No such file or directory"},
-    };
-    EXPECT_EQ(boxes, expected);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/wait.h>
 
+#include "platform/progress_text.h"
 #include "ui/translations.h"
 #include "ui_fixture.h"
 
@@ -124,6 +125,7 @@ TEST_F(Windows, TheClearedAreaIsOnScreenBehindAMessage)
         const QImage window = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QPoint at = Form1->Image1->mapToGlobal(QPoint(0, 0));
         behind.push_back(window.copy(QRect(at, QSize(636, 503))).convertToFormat(QImage::Format_RGB32));
+        return false;
     });
     QImage cleared(636, 503, QImage::Format_RGB32);
     const std::vector<Color> pixels = ClearedArea();
@@ -175,16 +177,39 @@ TEST(Look, DarkTextOnTheInfoColourWhateverTheTheme)
 
 TEST(Progress, FiguresThatTellWhetherToWait)
 {
-    const std::tuple<uint64_t, double, double, const char*, const char*> cases[] = {
-        {4096, 19683, 0.001, "4\u00A0096\nz 19\u00A0683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
-        {1209700352, 35184372088832.0, 10, "1\u00A0209\u00A0700\u00A0352\nz 35\u00A0184\u00A0372\u00A0088\u00A0832\n121 M čiar/s\nzostáva 3 d 8 h",
-         "0.0034 %"},
-        {123456789, 1.0156e16, 1, "123\u00A0456\u00A0789\nz 1.02e+16\n123 M čiar/s\nzostáva 2.6 rokov", "0.0000012 %"},
+    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
+    const QLocale c = QLocale::c();
+    const std::tuple<QLocale, uint64_t, double, double, const char*, const char*> cases[] = {
+        {slovak, 4096, 19683, 0.001, "4\u00A0096\nz 19\u00A0683\n4,1 M čiar/s\nzostáva 0 s", "20,8 %"},
+        {slovak, 1209700352, 35184372088832.0, 10,
+         "1\u00A0209\u00A0700\u00A0352\nz 35\u00A0184\u00A0372\u00A0088\u00A0832\n121 M čiar/s\nzostáva 3 dni 8 hodín",
+         "0,0034 %"},
+        // 60 F at nine iterations: every digit, grouped like the others.
+        {slovak, 123456789, 1e16, 1,
+         "123\u00A0456\u00A0789\nz 10\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\n123 M čiar/s\nzostáva 2,6 roka",
+         "0,0000012 %"},
+        {c, 123456789, 1e16, 1, "123,456,789\nz 10,000,000,000,000,000\n123 M čiar/s\nzostáva 2.6 roka",
+         "0.0000012 %"},
+        {c, 4096, 19683, 0.001, "4,096\nz 19,683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
     };
-    for (const auto& [drawn, total, seconds, counts, percent] : cases) {
-        EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds), QString::fromUtf8(counts));
-        EXPECT_EQ(DrawingProgress::PercentText(drawn, total), percent);
+    for (const auto& [locale, drawn, total, seconds, counts, percent] : cases) {
+        EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds, locale), QString::fromUtf8(counts));
+        EXPECT_EQ(DrawingProgress::PercentText(drawn, total, locale), percent);
     }
+}
+
+TEST(Progress, TimeLeftInSlovakForms)
+{
+    constexpr double kYear = 365.25 * 86400, kDay = 86400, kHour = 3600;
+    const std::pair<double, const char*> cases[] = {
+        {1 * kYear, "1 rok"},          {2 * kYear, "2 roky"},       {2.9 * kYear, "2,9 roka"},
+        {5 * kYear, "5 rokov"},        {22 * kYear, "22 rokov"},    {1e7 * kYear, "> 10^6 rokov"},
+        {kDay + kHour, "1 deň 1 hodina"}, {2 * kDay + 3 * kHour, "2 dni 3 hodiny"},
+        {5 * kDay, "5 dní 0 hodín"},  {4 * kHour + 60, "4 hodiny 1 min"}, {61, "1 min 1 s"},
+    };
+    progress::Units units = progress::kSlovak;
+    units.decimalPoint = ",";
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(progress::Duration(seconds, units), text) << seconds;
 }
 
 TEST_F(Windows, TheProgressPanelKeepsItsWidthAndShowsEveryLine)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -9,9 +9,9 @@
 
 namespace {
 
-std::function<void(BoxKind, const QString&)>& Presenter()
+std::function<bool(BoxKind, const QString&)>& Presenter()
 {
-    static std::function<void(BoxKind, const QString&)> presenter;
+    static std::function<bool(BoxKind, const QString&)> presenter;
     return presenter;
 }
 
@@ -43,10 +43,6 @@ static std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QStrin
     box->setDefaultButton(QMessageBox::Ok);   // Enter
     box->setEscapeButton(QMessageBox::Ok);    // Esc
     box->setWindowModality(Qt::ApplicationModal);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Wrap the text at half the screen's width.
-        box->setStyleSheet(QString("QLabel { max-width: %1px; }").arg(screen->size().width() / 2));
-    }
     return box;
 }
 
@@ -57,19 +53,40 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message)
     return MakeBox(QMessageBox::Critical, ErrorText(message));
 }
 
-void ShowBox(BoxKind kind, const QString& text)
+std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& question)
 {
-    if (Presenter()) {
-        Presenter()(kind, text);
-        return;
-    }
-    auto box = kind == BoxKind::Message ? MakeMessageBox(text) : MakeErrorBox(text);
+    auto box = MakeBox(QMessageBox::Question, question);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+bool ShowBox(BoxKind kind, const QString& text)
+{
+    if (Presenter()) return Presenter()(kind, text);
+    const FocusReturn focus;
+    auto box = kind == BoxKind::Message ? MakeMessageBox(text)
+               : kind == BoxKind::Error ? MakeErrorBox(text)
+                                        : MakeQuestionBox(text);
     box->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
     }
-    box->exec();
+    return box->exec() == QMessageBox::Yes;
 }
 
-void SetBoxPresenter(std::function<void(BoxKind, const QString&)> presenter) { Presenter() = std::move(presenter); }
+void SetBoxPresenter(std::function<bool(BoxKind, const QString&)> presenter) { Presenter() = std::move(presenter); }
+
+FocusReturn::FocusReturn()
+    : window_(QApplication::activeWindow()), control_(QApplication::focusWidget())
+{
+}
+
+FocusReturn::~FocusReturn()
+{
+    if (window_.isNull() || !window_->isVisible()) return;
+    window_->activateWindow();
+    if (!control_.isNull() && control_->window() == window_) control_->setFocus(Qt::ActiveWindowFocusReason);
+}

@@ -2,6 +2,7 @@
 #include "ui/drawing_progress.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -14,8 +15,13 @@ namespace {
 constexpr int kBarSteps = 10000;
 constexpr std::chrono::milliseconds kTextInterval(250);
 
-const progress::Units kSlovak{"s", "min", "h", "d", "rokov"};
-const std::string kGroupSeparator = "\u00A0";  // a space that does not break
+// The locale's separators; a space that does not break where it groups
+// digits by a space, so that a count stays on its line.
+std::string GroupSeparator(const QLocale& locale)
+{
+    const QString separator = locale.groupSeparator();
+    return separator.trimmed().isEmpty() ? std::string("\u00A0") : separator.toStdString();
+}
 
 }  // namespace
 
@@ -36,18 +42,23 @@ DrawingProgress::DrawingProgress(QWidget* parent)
     resize(114, 99);
 }
 
-QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
+QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const QLocale& locale)
 {
     const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsedSeconds);
-    const std::string text = progress::Count(static_cast<double>(linesDrawn), kGroupSeparator) + "\nz " +
-                             progress::Count(linesTotal, kGroupSeparator) + "\n" + progress::Rate(f.linesPerSecond) +
-                             " čiar/s\nzostáva " + progress::Duration(f.secondsLeft, kSlovak);
+    progress::Units units = progress::kSlovak;
+    units.decimalPoint = locale.decimalPoint().toStdString();
+    const std::string group = GroupSeparator(locale);
+    const std::string text = progress::Count(static_cast<double>(linesDrawn), group) + "\nz " +
+                             progress::Count(linesTotal, group) + "\n" +
+                             progress::Rate(f.linesPerSecond, units.decimalPoint) + " čiar/s\nzostáva " +
+                             progress::Duration(f.secondsLeft, units);
     return QString::fromStdString(text);
 }
 
-QString DrawingProgress::PercentText(uint64_t linesDrawn, double linesTotal)
+QString DrawingProgress::PercentText(uint64_t linesDrawn, double linesTotal, const QLocale& locale)
 {
-    return QString::fromStdString(progress::Percent(progress::Estimate(linesDrawn, linesTotal, 0).fraction));
+    const double fraction = progress::Estimate(linesDrawn, linesTotal, 0).fraction;
+    return QString::fromStdString(progress::Percent(fraction, locale.decimalPoint().toStdString()));
 }
 
 void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)

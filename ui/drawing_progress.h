@@ -2,6 +2,7 @@
 #pragma once
 // Shown under the draw button while a long drawing runs: how far it has come,
 // how fast it goes, how long it still needs, and a way to stop it.
+#include <QLocale>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -23,9 +24,11 @@ public:
     QProgressBar* Bar() const { return bar_; }
 
     // Lines drawn, "z" the total, the lines a second and the time left
-    // (from the rate so far), a line each; counts in groups of three.
-    static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
-    static QString PercentText(uint64_t linesDrawn, double linesTotal);
+    // (from the rate so far), a line each; counts in groups of three, and
+    // the locale's decimal point.
+    static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds,
+                             const QLocale& locale = QLocale());
+    static QString PercentText(uint64_t linesDrawn, double linesTotal, const QLocale& locale = QLocale());
 
 signals:
     void stopClicked();

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -15,13 +13,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <cctype>
 
-#include "platform/errors.h"
-#include "platform/png_writer.h"
-#include "export/output_file.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
+#include "ui/drawing_runner.h"
 #include "ui/form_look.h"
 #include "ui/image_view.h"
 #include "ui/up_down.h"
@@ -30,22 +25,6 @@ TForm1* Form1 = nullptr;
 Fractal* fractal = nullptr;
 
 namespace {
-
-// A drawing still running after this long shows its progress.
-constexpr std::chrono::milliseconds kProgressDelay(250);
-// How often a running drawing repaints and answers the window.
-constexpr std::chrono::milliseconds kPumpInterval(40);
-
-// Qt's painting can return with the upper halves of the AVX registers in use,
-// and until they are cleared every SSE instruction of the walk pays for
-// merging them: measured here, a third of its speed.
-void ClearUpperVectorState()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx) asm volatile("vzeroupper" ::: "memory");
-#endif
-}
 
 QFrame* LoweredPanel(QWidget* parent, QRect geometry)
 {
@@ -85,6 +64,8 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window)
     const QScreen* screen = QGuiApplication::primaryScreen();
     move(Placement(screen != nullptr ? screen->size() : QSize(kWidth, kHeight)));
 
+    runner_ = std::make_unique<DrawingRunner>(*Progress, *Image1, [this] { close(); });
+    saver_ = std::make_unique<DrawingSaver>(*this, *runner_);
     fractal = new Fractal(*this);
     fractal->Clear();
     fractal->LoadPreset(7);
@@ -166,7 +147,7 @@ void TForm1::BuildControls()
 
 void TForm1::Button1Click()
 {
-    Run([] {
+    runner_->Run([] {
         fractal->Clear();
         fractal->ReadParameters();
         fractal->Draw();
@@ -178,7 +159,7 @@ void TForm1::selectClick(int button)
     (void)button;
     const int16_t position = static_cast<int16_t>(select->Position());
     if (position < 0 || position > 7) return;
-    Run([position] { fractal->LoadPreset(static_cast<uint32_t>(position)); });
+    runner_->Run([position] { fractal->LoadPreset(static_cast<uint32_t>(position)); });
 }
 
 void TForm1::FormDestroy()
@@ -189,146 +170,41 @@ void TForm1::FormDestroy()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (walking_) {
-        // Close once the walk has unwound.
-        closeRequested_ = true;
-        stopRequested_ = true;
-        event->ignore();
+    if (!runner_->MayClose()) {
+        event->ignore();  // closes once the walk has unwound
         return;
     }
     QWidget::closeEvent(event);
 }
 
-void TForm1::StopDrawing()
-{
-    if (walking_) stopRequested_ = true;
-}
+void TForm1::StopDrawing() { runner_->Stop(); }
 
-// A drawing runs inside its handler; between lines the walk asks
-// ContinueWalk, which lets the window repaint and answer. A handler that
-// comes in meanwhile stops the drawing and is queued here, to run once the
-// walk has unwound: handlers never nest.
-void TForm1::Run(std::function<void()> action)
-{
-    pending_ = std::move(action);
-    if (walking_) {
-        stopRequested_ = true;
-        return;
-    }
-    while (pending_ && !closeRequested_) {
-        const std::function<void()> next = std::move(pending_);
-        pending_ = nullptr;
-        walking_ = true;
-        stopRequested_ = false;
-        linesDrawn_ = 0;
-        drawStart_ = lastPump_ = Clock::now();
-        try {
-            next();
-        } catch (const Exception& e) {
-            walking_ = false;
-            Progress->hide();
-            Image1->update();
-            ShowBox(BoxKind::Error, QString::fromStdString(e.Message()));
-        }
-        walking_ = false;
-        Progress->hide();
-    }
-    Image1->update();
-    if (closeRequested_) {
-        closeRequested_ = false;
-        close();
-    }
-}
+bool TForm1::Drawing() const { return runner_->Walking(); }
+
+uint64_t TForm1::LinesDrawn() const { return runner_->LinesDrawn(); }
 
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
-    const bool carryOn = Pump(linesDrawn, linesTotal);
+    const bool carryOn = runner_->Pump(linesDrawn, linesTotal);
     if (!carryOn) drawn_.stoppedAt = linesDrawn;
     return carryOn;
 }
 
-bool TForm1::Pump(uint64_t linesDrawn, double linesTotal)
-{
-    if (!walking_) return true;
-    linesDrawn_ = linesDrawn;
-    const Clock::time_point now = Clock::now();
-    if (now - lastPump_ >= kPumpInterval) {
-        lastPump_ = now;
-        if (now - drawStart_ >= kProgressDelay)
-            Progress->Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - drawStart_).count());
-        Image1->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        ClearUpperVectorState();
-    }
-    return !stopRequested_;
-}
-
 // ---- Keeping the picture ----------------------------------------------------
-
-const QStringList& TForm1::SaveFilters()
-{
-    static const QStringList filters = {QString::fromUtf8("Obrázok PNG (*.png)"), QString::fromUtf8("Cesta SVG (*.svg)"),
-                                        QString::fromUtf8("Krivka 3-D OBJ (*.obj)")};
-    return filters;
-}
-
-QString TForm1::WithSuffix(const QString& typed, const QString& nameFilter)
-{
-    if (typed.isEmpty() || !QFileInfo(typed).suffix().isEmpty()) return typed;
-    const int star = nameFilter.indexOf("(*.");
-    const QString suffix = star < 0 ? QString("png") : nameFilter.mid(star + 3).chopped(1);
-    return typed + "." + suffix;
-}
 
 // Runs as an action of its own, so that a drawing in progress stops first
 // and the export's walk shows progress and can be stopped like any other.
 void TForm1::SaveAs()
 {
-    Run([this] { ChooseAndSave(); });
+    runner_->Run([this] { saver_->ChooseAndSave(Image1->Area(), drawn_); });
 }
 
-void TForm1::ChooseAndSave()
+bool TForm1::SaveDrawing(const SaveTarget& target)
 {
-    QFileDialog dialog(this, QString::fromUtf8("Uložiť kresbu"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(SaveFilters());
-    dialog.setDefaultSuffix("png");
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog](const QString& filter) { dialog.setDefaultSuffix(WithSuffix("x", filter).mid(2)); });
-    dialog.selectFile("fractal.png");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveDrawing(WithSuffix(dialog.selectedFiles().first(), dialog.selectedNameFilter()));
-}
-
-bool TForm1::SaveDrawing(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    std::string error;
-    bool saved = false;
-    if (suffix == "svg" || suffix == "obj") {
-        saved = ExportPath(path, suffix == "obj" ? PathFormat::Obj : PathFormat::Svg, error);
-        if (!saved && error.empty()) return false;  // stopped by the user
-    } else {
-        OutputFile file;
-        saved = file.Open(path.toStdString(), error) && WritePng(Image1->Area(), file.Stream()) && file.Commit(error);
-        if (!saved && error.empty()) error = "cannot write " + path.toStdString();
-    }
-    if (!saved) {
-        error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
-        ShowBox(BoxKind::Error, QString::fromStdString(error));
-    }
-    return saved;
-}
-
-bool TForm1::ExportPath(const QString& path, PathFormat format, std::string& error)
-{
-    drawStart_ = lastPump_ = Clock::now();
-    stopRequested_ = false;
-    const ExportOutcome outcome =
-        ExportDrawing("fractal " FRACTAL_VERSION, drawn_, format, path.toStdString(),
-                      [this](uint64_t drawn, double total) { return Pump(drawn, total); }, error);
-    Progress->hide();
-    return outcome == ExportOutcome::Written;
+    // Queued behind a running drawing, the action outlives this call.
+    auto saved = std::make_shared<bool>(false);
+    runner_->Run([this, target, saved] { *saved = saver_->Save(target, Image1->Area(), drawn_); });
+    return *saved;
 }
 
 // Selected text claims Ctrl+C before the picture does: the legend's, when it

@@ -3,12 +3,12 @@
 // The main window: the word and the preset selector at the top, the drawing
 // area on the left, the numbers and the draw button on the right.
 #include <QWidget>
-#include <chrono>
-#include <functional>
+#include <memory>
 
 #include "engine/fractal.h"
 #include "engine/fractal_host.h"
 #include "export/drawing_export.h"
+#include "ui/drawing_saver.h"
 
 class QFrame;
 class QGroupBox;
@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class DrawingProgress;
+class DrawingRunner;
 class ImageView;
 class UpDown;
 
@@ -45,18 +46,12 @@ public:
 
     // Stops a running drawing (keeping what it drew); no effect otherwise.
     void StopDrawing();
-    bool Drawing() const { return walking_; }
+    bool Drawing() const;
     // Lines drawn so far by the running (or last) drawing, as last reported.
-    uint64_t LinesDrawn() const { return linesDrawn_; }
-    // Saves what the drawing area shows, by the file's ending: a PNG picture,
-    // or the drawing's path as SVG or its curve as OBJ (walked again, with
-    // progress and stop). A failure is said in a box; false then, or when
-    // the user stopped it.
-    bool SaveDrawing(const QString& path);
-    // The file name as typed in the save dialog, with the chosen type's
-    // ending added when it has none.
-    static QString WithSuffix(const QString& typed, const QString& nameFilter);
-    static const QStringList& SaveFilters();
+    uint64_t LinesDrawn() const;
+    // Saves what the drawing area shows (see DrawingSaver::Save), as one of
+    // the window's actions: a drawing still running stops first.
+    bool SaveDrawing(const SaveTarget& target);
     // The field texts and the stop of the drawing the area shows.
     const DrawingRecord& Drawn() const { return drawn_; }
 
@@ -97,24 +92,11 @@ protected:
 private:
     void BuildControls();
     QLineEdit* EditFor(Field field) const;
-    // Runs an engine action, and any that the user asks for while it draws,
-    // showing the faults that escape them.
-    void Run(std::function<void()> action);
     void SaveAs();
-    void ChooseAndSave();
-    bool ExportPath(const QString& path, PathFormat format, std::string& error);
-    // Lets the window repaint and answer during a walk; false once the user
-    // has asked to stop.
-    bool Pump(uint64_t linesDrawn, double linesTotal);
     void CopyPicture();
 
-    using Clock = std::chrono::steady_clock;
-    bool walking_ = false;
-    bool stopRequested_ = false;
-    bool closeRequested_ = false;
-    std::function<void()> pending_;
-    uint64_t linesDrawn_ = 0;
-    Clock::time_point drawStart_, lastPump_;
+    std::unique_ptr<DrawingRunner> runner_;
+    std::unique_ptr<DrawingSaver> saver_;
     DrawingRecord drawn_;
 };
 

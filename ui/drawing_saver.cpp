@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/drawing_saver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include "export/output_file.h"
+#include "platform/png_writer.h"
+#include "ui/dialogs.h"
+#include "ui/drawing_runner.h"
+
+namespace {
+
+const char* const kEndings[] = {"png", "svg", "obj"};
+const char* const kFolderKey = "save/folder";
+const char* const kTypeKey = "save/type";
+
+QString Ending(SaveType type) { return kEndings[static_cast<int>(type)]; }
+
+QString FailureText(const QString& path, int reason)
+{
+    const QString text = QString::fromUtf8("Súbor %1 sa nedá zapísať").arg(path);
+    if (reason == 0) return text;
+    return text + ": " + QString::fromLocal8Bit(std::strerror(reason));
+}
+
+// Free bytes where the file will be written; negative when that cannot be
+// told, or the target is no file whose size matters (a device, a pipe).
+double FreeBytes(const QString& path)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) return -1;
+    struct statvfs room {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (statvfs(folder.constData(), &room) != 0) return -1;
+    return static_cast<double>(room.f_bavail) * static_cast<double>(room.f_frsize);
+}
+
+QString StartFolder(const QSettings& settings)
+{
+    const QString last = settings.value(kFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+}  // namespace
+
+const QStringList& SaveFilters()
+{
+    static const QStringList filters = {QString::fromUtf8("Obrázok PNG (*.png)"), QString::fromUtf8("Cesta SVG (*.svg)"),
+                                        QString::fromUtf8("Krivka 3-D OBJ (*.obj)")};
+    return filters;
+}
+
+SaveTarget TargetFor(const QString& typed, SaveType chosen)
+{
+    const QString suffix = QFileInfo(typed).suffix().toLower();
+    for (SaveType type : {SaveType::Png, SaveType::Svg, SaveType::Obj})
+        if (suffix == Ending(type)) return {typed, type};
+    return {typed + "." + Ending(chosen), chosen};
+}
+
+QString SizeText(double bytes, const QLocale& locale)
+{
+    const char* const units[] = {"B", "kB", "MB", "GB", "TB", "PB", "EB"};
+    int unit = 0;
+    while (bytes >= 999.5 && unit < 6) {
+        bytes /= 1000;
+        ++unit;
+    }
+    const double tenths = std::round(bytes * 10);
+    const bool whole = unit == 0 || bytes >= 9.95 || std::fmod(tenths, 10) == 0;
+    const QString number = whole ? locale.toString(std::round(bytes), 'f', 0) : locale.toString(tenths / 10, 'f', 1);
+    return number + " " + units[unit];
+}
+
+void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawing)
+{
+    QSettings settings;
+    const int last = settings.value(kTypeKey, 0).toInt();
+    const SaveType type = last >= 0 && last < 3 ? static_cast<SaveType>(last) : SaveType::Png;
+
+    QString typed;
+    int chosen = 0;
+    {
+        const FocusReturn focus;
+        QFileDialog dialog(&window_, QString::fromUtf8("Uložiť kresbu"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The name written may get an ending the dialog does not know of: the
+        // question about replacing a file is asked once that name is known.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(SaveFilters());
+        dialog.selectNameFilter(SaveFilters()[static_cast<int>(type)]);
+        dialog.setDirectory(StartFolder(settings));
+        dialog.selectFile("fractal." + Ending(type));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        typed = dialog.selectedFiles().first();
+        chosen = std::max(0, static_cast<int>(SaveFilters().indexOf(dialog.selectedNameFilter())));
+    }
+    const SaveTarget target = TargetFor(typed, static_cast<SaveType>(chosen));
+    settings.setValue(kFolderKey, QFileInfo(target.path).absolutePath());
+    settings.setValue(kTypeKey, chosen);
+    if (QFileInfo::exists(target.path)) {
+        const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        if (!ShowBox(BoxKind::Question, question.arg(QFileInfo(target.path).fileName()))) return;
+    }
+    runner_.Restart();
+    Save(target, area, drawing);
+}
+
+bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRecord& drawing)
+{
+    const double bytes = EstimatedBytes(target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
+                                        ExportLines(drawing));
+    const double free = FreeBytes(target.path);
+    if (free >= 0 && free < bytes) {
+        ShowBox(BoxKind::Error, QString::fromUtf8("Súbor %1 by mal asi %2, ale na disku je voľných len %3")
+                                    .arg(target.path, SizeText(bytes), SizeText(free)));
+        return false;
+    }
+    if (bytes <= kAskAbove) return true;
+    const bool yes = ShowBox(BoxKind::Question,
+                             QString::fromUtf8("Súbor %1 bude mať asi %2.\nUložiť ho?").arg(target.path, SizeText(bytes)));
+    runner_.Restart();  // the time the question was up is no drawing time
+    return yes;
+}
+
+bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const DrawingRecord& drawing)
+{
+    int reason = 0;
+    bool saved = false;
+    if (target.type == SaveType::Png) {
+        OutputFile file;
+        std::string error;
+        if (file.Open(QFile::encodeName(target.path).toStdString(), error)) {
+            errno = 0;
+            if (WritePng(area, file.Stream())) {
+                saved = file.Commit(error);
+                reason = file.Reason();
+            } else {
+                reason = errno != 0 ? errno : EIO;
+            }
+        } else {
+            reason = file.Reason();
+        }
+    } else {
+        if (!RoomFor(target, drawing)) return false;
+        const ExportOutcome outcome = ExportDrawing(
+            "fractal " FRACTAL_VERSION, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
+            QFile::encodeName(target.path).toStdString(), [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); },
+            reason);
+        runner_.HideProgress();
+        if (outcome == ExportOutcome::Stopped) return false;
+        saved = outcome == ExportOutcome::Written;
+    }
+    if (!saved) ShowBox(BoxKind::Error, FailureText(target.path, reason));
+    return saved;
+}

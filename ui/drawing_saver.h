@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Saving what the drawing area shows: the save dialog, which type a name is
+// written in, the size an export would take, and the writing itself.
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include "export/drawing_export.h"
+
+class Canvas;
+class DrawingRunner;
+class QWidget;
+
+enum class SaveType { Png, Svg, Obj };
+
+struct SaveTarget {
+    QString path;
+    SaveType type;
+    bool operator==(const SaveTarget& o) const { return path == o.path && type == o.type; }
+};
+
+// The dialog's filters, in the order of SaveType.
+const QStringList& SaveFilters();
+
+// A name ending in a known type's ending (.png, .svg, .obj, in any case) is
+// written in that type; any other name gets the chosen type's ending added.
+SaveTarget TargetFor(const QString& typed, SaveType chosen);
+
+// "950 kB", "2,8 GB", "12 GB": a tenth below ten, in the locale's figures.
+QString SizeText(double bytes, const QLocale& locale = QLocale());
+
+class DrawingSaver {
+public:
+    // An export above this size is saved only when the user says so.
+    static constexpr double kAskAbove = 100e6;
+
+    DrawingSaver(QWidget& window, DrawingRunner& runner) : window_(window), runner_(runner) {}
+
+    // The save dialog, in the folder and with the type last used; then the
+    // saving of the name chosen.
+    void ChooseAndSave(const Canvas& area, const DrawingRecord& drawing);
+    // A PNG of the area, or the drawing walked again as SVG or OBJ with
+    // progress and stop. An export of more than kAskAbove is asked about
+    // first, and refused at once when the disk has less room than it needs.
+    // A failure is said in a box with the system's reason; false then, or
+    // when the user stopped or declined it.
+    bool Save(const SaveTarget& target, const Canvas& area, const DrawingRecord& drawing);
+
+private:
+    bool RoomFor(const SaveTarget& target, const DrawingRecord& drawing);
+
+    QWidget& window_;
+    DrawingRunner& runner_;
+};

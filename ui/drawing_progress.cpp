@@ -28,18 +28,21 @@ std::string GroupSeparator(const QLocale& locale)
 DrawingProgress::DrawingProgress(QWidget* parent)
     : QWidget(parent), bar_(new QProgressBar(this)), counts_(new QLabel(this)), stop_(new QPushButton(this))
 {
-    bar_->setGeometry(0, 0, 114, 16);
+    bar_->setGeometry(0, 0, kWidth, 16);
     bar_->setRange(0, kBarSteps);
+    // Centred, the percentage is written over the bar in every style; set
+    // to one side, some styles give it room of its own and narrow the bar.
+    bar_->setAlignment(Qt::AlignCenter);
     bar_->setFont(NumberFont());
-    counts_->setGeometry(0, 18, 114, 54);
+    counts_->setGeometry(0, 18, kWidth, 54);
     counts_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     counts_->setFont(NumberFont());
-    stop_->setGeometry(16, 74, 75, 25);
+    stop_->setGeometry((kWidth - 75) / 2, 74, 75, 25);
     stop_->setText(QString::fromUtf8("Zastaviť"));
     stop_->setToolTip("Esc");
     stop_->setFocusPolicy(Qt::NoFocus);
     connect(stop_, &QPushButton::clicked, this, &DrawingProgress::stopClicked);
-    resize(114, 99);
+    resize(kWidth, 99);
 }
 
 QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const QLocale& locale)

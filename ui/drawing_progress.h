@@ -14,6 +14,8 @@ class QPushButton;
 class DrawingProgress : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 115;
+
     explicit DrawingProgress(QWidget* parent);
 
     // Rewrites the figures a few times a second at most, so that they can

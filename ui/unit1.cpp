@@ -122,7 +122,9 @@ void TForm1::BuildControls()
 
     // Not part of the form while idle: it appears only under a long drawing.
     Progress = new DrawingProgress(Panel2);
-    Progress->move(8, 412);
+    // As far from the panel's frame on the left as from the window's edge
+    // on the right, where the panel runs on beyond it.
+    Progress->move(5, 412);
     Progress->hide();
 
     // Tab order: the word, then the right-hand panel as its table orders it.

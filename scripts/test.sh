@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds and runs every test three times: as released (and then builds and
-# checks the Debian package), under AddressSanitizer with
+# Builds and runs every test three times: as released (and then checks the
+# windows under a real X server, with and without a window manager, and
+# builds and checks the Debian package), under AddressSanitizer with
 # UndefinedBehaviorSanitizer (followed by a short run of every fuzz target),
 # and under ThreadSanitizer.
 set -euo pipefail
@@ -16,6 +17,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+(unset QT_QPA_PLATFORM; scripts/window_check.sh build)
 scripts/package.sh build
 
 run_sanitized() {  # folder, sanitizers

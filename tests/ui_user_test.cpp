@@ -2,6 +2,8 @@
 // The windows as a new user finds them: readable fields whatever the style
 // or theme, the keys people expect, what shows behind a message, progress
 // that tells whether to wait.
+#include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileDialog>
 #include <QPalette>
 #include <QScreen>
@@ -234,6 +236,22 @@ TEST_F(Windows, MinimisingTheLegendHidesItAndKeepsTheMainWindow)
     EXPECT_TRUE(Form1->isVisible());
 }
 
+TEST_F(Windows, MinimisingTheMainWindowTakesTheLegendAlongAndBringsItBack)
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->setWindowState(Qt::WindowMinimized);
+    Form2->setWindowState(Qt::WindowMinimized);  // the window manager's doing
+    QTest::qWait(50);
+    EXPECT_TRUE(Form1->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(Form2->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(Form2->isVisible());
+    Form1->setWindowState(Qt::WindowNoState);
+    Form2->setWindowState(Qt::WindowNoState);
+    QTest::qWait(50);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Form2->isVisible());
+}
+
 TEST(Translations, QtsOwnTextsFollowTheLanguage)
 {
     ASSERT_TRUE(LoadQtTranslations(*qApp, QLocale(QLocale::Slovak, QLocale::Slovakia)));
@@ -246,6 +264,14 @@ TEST(Translations, QtsOwnTextsFollowTheLanguage)
     for (auto* button : dialog.findChildren<QPushButton*>()) texts << button->text();
     EXPECT_TRUE(texts.contains(QString::fromUtf8("&Názov súboru:"))) << texts.join("|").toStdString();
     EXPECT_TRUE(texts.contains(QString::fromUtf8("&Uložiť"))) << texts.join("|").toStdString();
+    // What Debian's Slovak catalogue lacks comes from the program's own.
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Zrušiť"))) << texts.join("|").toStdString();
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QString::fromUtf8("Priečinok"));
+    auto question = MakeQuestionBox("?");
+    QStringList answers;
+    for (auto* button : question->buttons()) answers << button->text();
+    answers.sort();
+    EXPECT_EQ(answers, QStringList({QString::fromUtf8("&Nie"), QString::fromUtf8("Án&o")}));
     for (QTranslator* t : qApp->findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
     EXPECT_FALSE(LoadQtTranslations(*qApp, QLocale(QLocale::C)));
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (dialog buttons, the file dialog) in the user's language,
-// from the translations Qt is installed with.
+// from the translations Qt is installed with, and from the program's own
+// for what those lack.
 #include <QLocale>
 
 class QCoreApplication;

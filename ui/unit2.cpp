@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/unit2.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -80,20 +81,30 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// The legend has no minimise box, but some window managers offer one anyway
-// (openbox does), and minimise the main window with it, leaving nothing on
-// screen to bring either back. Minimising it then does what closing does:
-// the legend hides, and the main window stays.
+// The legend has no minimise box, but some window managers offer one anyway,
+// and minimising it should do what closing does: the legend hides, the main
+// window stays. Openbox minimises a window together with the whole family it
+// belongs to, whichever member was asked, so the legend cannot tell from its
+// own state alone: it tells by which window the user was in. The main window
+// minimised first while the legend was not the window in use means the user
+// minimised the main window: both go, and come back together.
 void TForm2::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            hide();
-            QWidget* owner = parentWidget();
-            if (owner != nullptr && (owner->windowState() & Qt::WindowMinimized))
-                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-        });
+        QWidget* owner = parentWidget();
+        const bool withOwner = owner != nullptr && (owner->windowState() & Qt::WindowMinimized) &&
+                               QApplication::activeWindow() != this;
+        if (!withOwner) {
+            QTimer::singleShot(0, this, [this] {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                hide();
+                QWidget* owner = parentWidget();
+                if (owner != nullptr && (owner->windowState() & Qt::WindowMinimized)) {
+                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+                    owner->activateWindow();
+                }
+            });
+        }
     }
     QWidget::changeEvent(event);
 }

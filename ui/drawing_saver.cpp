@@ -88,7 +88,7 @@ QString SizeText(double bytes, const QLocale& locale)
 
 void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawing)
 {
-    QSettings settings;
+    QSettings settings("fractal", "fractal");  // ~/.config/fractal/fractal.conf
     const int last = settings.value(kTypeKey, 0).toInt();
     const SaveType type = last >= 0 && last < 3 ? static_cast<SaveType>(last) : SaveType::Png;
 

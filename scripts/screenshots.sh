@@ -10,13 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 out=docs
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/x_display.sh
 mkdir -p "$out"
 
 # ---- The presets --------------------------------------------------------------
@@ -26,24 +20,14 @@ done
 montage "$work"/preset[0-7].png -tile 8x1 -geometry 159x126+3+3 -background '#f0f0f0' "$out/presets.png"
 
 # ---- The window ---------------------------------------------------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+start_display
 export LANG=sk_SK.UTF-8
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 "$build/ui/fractal" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Fractal$' 2>/dev/null | head -1 || true)
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the window did not appear" >&2; exit 1; }
+main=$(wait_for_window Fractal)
 sleep 1.5  # the legend placed, the drawing done
 # The window with its frame: the client's place widened by the frame's extents.
 info=$(LC_ALL=C xwininfo -id "$main")

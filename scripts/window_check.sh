@@ -11,13 +11,7 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 app=$build/ui/fractal
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_display.sh"
 
 failures=0
 check() {  # what, expected, got
@@ -27,25 +21,6 @@ check() {  # what, expected, got
     echo "FAIL $1: expected '$2', got '$3'"
     failures=$((failures + 1))
   fi
-}
-
-start_display() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$work/display")"
-}
-
-wait_for_window() {  # title; prints the id of the visible window
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "no window '$1'" >&2
-  exit 1
 }
 
 state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state/ {print $3}'; }
@@ -58,7 +33,6 @@ stacked_above() {  # 1 when window $1 is above window $2
   [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] && echo 1 || echo 0
 }
 
-export HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 start_display
 
 # ---- Under openbox ----------------------------------------------------------

@@ -6,7 +6,7 @@
 #    both come back together, the legend on top; minimising the legend hides
 #    it and leaves the main window in use;
 #  - without a window manager, the keyboard comes back to the main window
-#    when the save dialog closes.
+#    when the save dialog, or a box after it, closes.
 # Usage: scripts/window_check.sh [build folder]   (needs Xvfb, openbox, xdotool, xprop)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -82,5 +82,15 @@ xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 sleep 0.7
 check "after the save dialog: keyboard on the main window" "$main" "$(xdotool getwindowfocus -f)"
+# A save that fails: its box comes right after the dialog.
+xdotool key ctrl+s
+wait_for_window "Uložiť kresbu" >/dev/null
+sleep 0.5
+xdotool type "/nonexistent/curve.png"
+xdotool key Return
+sleep 0.7
+xdotool key Return  # the box's OK
+sleep 0.7
+check "after a box: keyboard on the main window" "$main" "$(xdotool getwindowfocus -f)"
 
 [ "$failures" -eq 0 ] && echo "window check passed" || { echo "window check: $failures failed"; exit 1; }

@@ -56,6 +56,16 @@ void WithSaveDialog(std::function<void(QFileDialog&)> inside)
 
 void SaveThroughDialog(SaveType chosen, const QString& typed)
 {
+    // A real box that follows (a test without a box presenter) is closed.
+    auto* boxCloser = new QTimer(Form1);
+    QObject::connect(boxCloser, &QTimer::timeout, [boxCloser] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        boxCloser->deleteLater();
+        boxCloser->stop();
+        box->close();
+    });
+    boxCloser->start(20);
     WithSaveDialog([=](QFileDialog& dialog) {
         dialog.selectNameFilter(SaveFilters()[static_cast<int>(chosen)]);
         // Typed, as selectFile leaves a name field that has the focus alone.
@@ -218,6 +228,13 @@ TEST_F(Windows, TheKeyboardComesBackToTheControlThatHadItWhenABoxOrTheDialogClos
     settled();
     EXPECT_EQ(QApplication::activeWindow(), Form1);
     EXPECT_EQ(QApplication::focusWidget(), Form1->Edit5);
+
+    // A box right after the dialog: a save that fails.
+    Form1->Edit6->setFocus();
+    SaveThroughDialog(SaveType::Png, "/nonexistent/curve.png");
+    settled();
+    EXPECT_EQ(QApplication::activeWindow(), Form1);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit6);
 }
 
 TEST(Dialogs, ALongMessageWrapsBesideItsIcon)

@@ -79,13 +79,29 @@ bool ShowBox(BoxKind kind, const QString& text)
 
 void SetBoxPresenter(std::function<bool(BoxKind, const QString&)> presenter) { Presenter() = std::move(presenter); }
 
+namespace {
+
+// Where the last box or dialog gave the keyboard back to.
+QPointer<QWidget> lastWindow, lastControl;
+
+}  // namespace
+
 FocusReturn::FocusReturn()
     : window_(QApplication::activeWindow()), control_(QApplication::focusWidget())
 {
+    // Right after another box or dialog closed, the window system may not
+    // have confirmed yet that the keyboard went back: it goes where that
+    // one gave it.
+    if (window_.isNull()) {
+        window_ = lastWindow;
+        control_ = lastControl;
+    }
 }
 
 FocusReturn::~FocusReturn()
 {
+    lastWindow = window_;
+    lastControl = control_;
     if (window_.isNull() || !window_->isVisible()) return;
     window_->activateWindow();
     if (!control_.isNull() && control_->window() == window_) control_->setFocus(Qt::ActiveWindowFocusReason);

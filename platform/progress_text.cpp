@@ -27,9 +27,7 @@ std::string WithPoint(const char* text, const std::string& decimalPoint)
 {
     std::string out;
     for (const char* c = text; *c != '\0'; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            out += *c;
-        } else if (*c == '.' || *c == ',') {
+        if (*c == '.' || *c == ',') {
             out += decimalPoint;
         } else {
             out += *c;
@@ -38,13 +36,7 @@ std::string WithPoint(const char* text, const std::string& decimalPoint)
     return out;
 }
 
-std::string Amount(const UnitForms& unit, const std::string& amount)
-{
-    return amount + " " + FormAfter(unit, amount);
-}
-
-}  // namespace
-
+// The form of `unit` that goes after `amount` as written: "1", "3", "2,9".
 const char* FormAfter(const UnitForms& unit, const std::string& amount)
 {
     if (amount.find_first_not_of("0123456789") != std::string::npos) return unit.fraction;
@@ -53,6 +45,13 @@ const char* FormAfter(const UnitForms& unit, const std::string& amount)
     if (amount.size() == 1 && amount[0] >= '2' && amount[0] <= '4') return unit.few;
     return unit.many;
 }
+
+std::string Amount(const UnitForms& unit, const std::string& amount)
+{
+    return amount + " " + FormAfter(unit, amount);
+}
+
+}  // namespace
 
 Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
 {

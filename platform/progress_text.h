@@ -32,9 +32,6 @@ struct Units {
 extern const Units kEnglish;
 extern const Units kSlovak;  // with "."; a copy takes the locale's point
 
-// The form of `unit` that goes after `amount` as written: "1", "3", "2,9".
-const char* FormAfter(const UnitForms& unit, const std::string& amount);
-
 // A whole count with its digits in groups of three ("35 184 372 088 832"),
 // however large.
 std::string Count(double n, const std::string& groupSeparator);

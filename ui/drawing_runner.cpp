@@ -44,7 +44,6 @@ void DrawingRunner::Run(std::function<void()> action)
         const std::function<void()> next = std::move(pending_);
         pending_ = nullptr;
         walking_ = true;
-        stopRequested_ = false;
         linesDrawn_ = 0;
         Restart();
         try {

@@ -32,7 +32,6 @@ public:
     bool MayClose();
 
     bool Walking() const { return walking_; }
-    bool StopRequested() const { return stopRequested_; }
     uint64_t LinesDrawn() const { return linesDrawn_; }
     void HideProgress();
 

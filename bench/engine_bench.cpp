@@ -61,15 +61,15 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
     const JumpStats& j = on.jumps;
     if (j.used) {
         std::printf("  jumps: %llu of %llu tried, %llu subtrees walked before; lines jumped %.4g, walked %.4g; "
-                    "summaries made %zu, paths %zu, %.1f MiB kept; %.4f s trying\n",
+                    "summaries made %zu, paths %zu, %.1f MiB kept; %llu moves looked at, %.4f s trying\n",
                     static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
                     static_cast<unsigned long long>(j.replays), j.linesJumped, j.linesWalked, j.summariesMade,
-                    j.pathsMade, j.bytes / 1048576.0, j.tryingSeconds);
+                    j.pathsMade, j.bytes / 1048576.0, static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
     }
 }
 
 HeadlessHost Drawing(int preset, const std::string& word, const std::string& iterations, const std::string& step = "",
-                     const std::string& alpha = "", const std::string& beta = "")
+                     const std::string& alpha = "", const std::string& beta = "", const char* start = nullptr)
 {
     HeadlessHost host;
     host.SetPresetFields(preset);
@@ -78,6 +78,13 @@ HeadlessHost Drawing(int preset, const std::string& word, const std::string& ite
     if (!step.empty()) host.SetFieldText(Field::Edit3, step);
     if (!alpha.empty()) host.SetFieldText(Field::Edit4, alpha);
     if (!beta.empty()) host.SetFieldText(Field::Edit8, beta);
+    if (start != nullptr) {
+        char x[16], y[16], z[16];
+        std::sscanf(start, "%15s %15s %15s", x, y, z);
+        host.SetFieldText(Field::Edit5, x);
+        host.SetFieldText(Field::Edit6, y);
+        host.SetFieldText(Field::Edit7, z);
+    }
     return host;
 }
 
@@ -120,6 +127,11 @@ int main(int argc, char** argv)
                 Drawing(6, word, iterations), 1, 3);
     }
     Compare("60 F at 9 iterations", Drawing(7, std::string(60, 'F'), "9"), 1, 3, false);
+    // Once 0.1 s or 30 s by the machine's load, when trying was charged by the clock.
+    Compare("F+F-F*F/F+F-F*F/F+F-F*F/F+F-F at 9 iterations, step 2, alpha 151, start 0 450 450",
+            Drawing(7, "F+F-F*F/F+F-F*F/F+F-F*F/F+F-F", "9", "2", "151", "45", "0 450 450"), 1, 3, false);
+    Compare("FF*++*-/FFF-/F+FF-F+FF-F at 9 iterations, step 8, alpha -1, beta 120, start 208 347 42",
+            Drawing(7, "FF*++*-/FFF-/F+FF-F+FF-F", "9", "8", "-1", "120", "208 347 42"), 1, 3, false);
     for (const char* angles : {"90", "45", "120/47", "1"}) {
         const std::string alpha = std::string(angles).substr(0, std::string(angles).find('/'));
         const std::string beta = std::strchr(angles, '/') ? std::strchr(angles, '/') + 1 : alpha;

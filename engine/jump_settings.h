@@ -28,5 +28,6 @@ struct JumpStats {
     uint64_t replays = 0;  // subtrees passed because they were walked before from the same state
     double linesJumped = 0, linesWalked = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
-    double tryingSeconds = 0;  // spent on tries
+    uint64_t tryingWork = 0;   // moves looked at to make summaries and paths
+    double tryingSeconds = 0;  // spent on tries: for information, it decides nothing
 };

@@ -86,7 +86,11 @@ void JumpWalk::Run()
 void JumpWalk::Visit(size_t height)
 {
     const Turtle start = t_;
-    if (const WalkedSubtree* walked = FindWalked(height, start)) {
+    // A subtree stands for another started from the same state only when
+    // both drew their first line from the turtle's pixel: before the walk's
+    // first line the pen may stand anywhere.
+    const bool fromTurtlesPixel = penOnTurtle_;
+    if (const WalkedSubtree* walked = fromTurtlesPixel ? FindWalked(height, start) : nullptr) {
         // From this very state the subtree was walked before: it draws the
         // same lines again, and ends where it ended then.
         PassTo(height, walked->endX, walked->endY, walked->endZ);
@@ -115,7 +119,7 @@ void JumpWalk::Visit(size_t height)
         }
         program_.Turn(moves, t_.heading, t_.pitch);
     }
-    if (!stopped_) RememberWalked(height, start);
+    if (!stopped_ && fromTurtlesPixel) RememberWalked(height, start);
 }
 
 namespace {
@@ -171,19 +175,23 @@ bool JumpWalk::TryJump(size_t height)
     ++stats_.tries;
     const auto started = std::chrono::steady_clock::now();
     const uint64_t workBefore = summaries_.Work();
-    const double perPart = kPartCost * static_cast<double>(program_.Moves());
+    // A move looked at costs more the more is kept: the larger the tables,
+    // the more their lookups miss the cache.
+    const double perMove = kMoveCost + std::min(static_cast<double>(summaries_.Bytes()) / kMoveCostBytes, kMoveCostMost);
+    const double perPart = perMove * static_cast<double>(program_.Moves());
     int64_t budget = static_cast<int64_t>(std::min({credit_ / perPart + 1, lines_[height] / 8, 1048576.0}));
     CoordPath x, y, z;
     const bool resolved = summaries_.Resolve(Coord::X, height, t_.heading, t_.x, x, budget) &&
                           summaries_.Resolve(Coord::Y, height, t_.heading, t_.y, y, budget) &&
                           summaries_.Resolve(Coord::Z, height, t_.pitch, t_.z, z, budget);
-    // Measured, since what a part costs depends on how much is kept (the
-    // larger the tables, the more their lookups miss the cache).
-    const double cost =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count() / kLineNs;
+    // Charged by the work done, never by the clock: a try the system
+    // pre-empts must not change what the walk does next.
+    const uint64_t parts = summaries_.Work() - workBefore;
+    const double cost = kTryCost + perMove * static_cast<double>(parts);
     credit_ -= cost;
-    stats_.tryingSeconds += cost * kLineNs * 1e-9;
-    work_ += static_cast<uint64_t>(kTryCost + kPartCost * static_cast<double>(summaries_.Work() - workBefore));
+    work_ += static_cast<uint64_t>(cost);
+    stats_.tryingWork += parts;
+    stats_.tryingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!resolved) return false;
 
     const projection::Coefficients& c = view_;
@@ -234,6 +242,7 @@ void JumpWalk::PassTo(size_t height, float x, float y, float z)
     t_.heading = summaries_.After(Coord::X, height, t_.heading);
     t_.pitch = summaries_.After(Coord::Z, height, t_.pitch);
     screenStale_ = true;
+    penOnTurtle_ = true;
     drawn_ += linesCount_[height];
     stats_.linesJumped += lines_[height];
 }
@@ -257,6 +266,7 @@ void JumpWalk::Serial(size_t height)
         drawn_ += n;
         work_ += n;
         stats_.linesWalked += static_cast<double>(n);
+        if (n > 0) penOnTurtle_ = true;
         credit_ += share_ / 2 * static_cast<double>(n);
         if (fault) {
             writeBack_(t_);

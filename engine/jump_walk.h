@@ -87,11 +87,16 @@ private:
     double credit_ = 0;
     static constexpr double kJumpedShare = 1.0 / 8;
     static constexpr double kFirstCreditMost = 1 << 22;
-    // What walking a line takes, and about what a try and each part looked
-    // at to make a summary or a path cost, in lines' worth: the budget of
-    // one try, and the pace of the questions to the host. The cost charged
-    // to the credit is measured.
-    static constexpr double kLineNs = 4, kTryCost = 20, kPartCost = 16;
+    // What a try and each move looked at to make a summary or a path cost,
+    // in lines' worth of walking: the charge to the credit, the budget of
+    // one try, and the pace of the questions to the host. Counted, never
+    // timed, so that the same drawing is walked the same way on any machine
+    // under any load. Measured once over the tries of engine_bench's
+    // drawings (Release, 2 cores; a line walked takes about 4 ns): a try
+    // that makes nothing 90-110 ns; a move looked at 13-22 ns while less
+    // than 4 MiB is kept, 35-48 ns at 4-8 MiB.
+    static constexpr double kTryCost = 25;
+    static constexpr double kMoveCost = 4, kMoveCostBytes = 1 << 20, kMoveCostMost = 12;
     // How far inside the area a turtle stands from which nothing is tried,
     // and up to what size a subtree is then walked whole.
     float margin_;
@@ -101,6 +106,8 @@ private:
     // out only when needed: a following jump beyond a same edge draws
     // nothing from the pen.
     bool screenStale_ = false, penStale_ = false;
+    // Whether the pen stands on the turtle's pixel, as it does after any line.
+    bool penOnTurtle_ = false;
     int penBeyond_ = 0;  // the edges a stale pen lies beyond
     // The last thing done passed a subtree: its height and start angles, for
     // the angles a stop right after it leaves.

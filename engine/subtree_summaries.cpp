@@ -235,7 +235,7 @@ void SubtreeSummaries::KeepPath(uint64_t key, const CoordPath& path, bool ok)
 {
     if (paths_.empty()) paths_.assign(kFirstPathSlots, KeptPath{0, {}, false});
     if (2 * pathsKept_ >= paths_.size() && paths_.size() < kMaxPathSlots) {
-        std::vector<KeptPath> old(4 * paths_.size(), KeptPath{0, {}, false});
+        std::vector<KeptPath> old(std::min(4 * paths_.size(), kMaxPathSlots), KeptPath{0, {}, false});
         old.swap(paths_);
         pathsKept_ = 0;
         for (const KeptPath& o : old) {

@@ -5,10 +5,12 @@
 // projection, pen, fault); stops of both walks against the rule.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/block_walk.h"
@@ -175,6 +177,7 @@ struct Result {
     std::string fault;
     JumpStats stats;
     uint64_t stoppedAt = 0;  // the lines drawn when the host stopped it
+    std::vector<uint64_t> drawnAtChecks;
 };
 
 void ExpectSame(const Result& expected, const Result& got, const std::string& what)
@@ -198,10 +201,12 @@ public:
     bool ContinueWalk(uint64_t linesDrawn, double) override
     {
         lastDrawn = linesDrawn;
+        drawnAtChecks.push_back(linesDrawn);
         return ++checks != stopAtCheck;
     }
     int checks = 0, stopAtCheck = 0;  // 0: never
     uint64_t lastDrawn = 0;
+    std::vector<uint64_t> drawnAtChecks;
 };
 
 Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, uint64_t walkLimit = 0)
@@ -214,6 +219,7 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     fractal.walkLimit = walkLimit;
     fractal.Clear();
     fractal.ReadParameters();
+    if (d.placed) fractal.x = d.startX, fractal.y = d.startY, fractal.z = d.startZ;
     Result r{};
     try {
         fractal.Draw();
@@ -227,6 +233,7 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     r.pen = host.canvas.PenPos();
     r.stats = fractal.jumpStats;
     if (host.checks == stopAtCheck) r.stoppedAt = host.lastDrawn;
+    r.drawnAtChecks = host.drawnAtChecks;
     return r;
 }
 
@@ -279,6 +286,10 @@ const std::vector<Drawing>& TableOfDrawings()
         // screenX crosses 2^31 with screenY on the area: the pixel wraps inside a subtree.
         {"/+/FF-F", "9", "5000", "151", "120", "-2285326947", "-307", "-781626676"},
         {"F-F-/F/F", "7", "1000", "45", "90", "-2285324387", "-197", "-781627151"},
+        // Started away from the pen: the first line comes from elsewhere, and
+        // a subtree started again from the same state draws a different one.
+        {"F+/F", "2", "163", "180", "180", "0", "450", "450", true, -183, -194, 84},
+        {"FFFFF+/FFFFF+/", "5", "1", "180", "180", "0", "450", "450", true, 40, 30, 20},
     };
     return drawings;
 }
@@ -315,10 +326,16 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
         int iterations = 1;
         while (fs > 1 && std::pow(static_cast<double>(fs), iterations + 1) <= 20000) ++iterations;
         if (fs == 1) iterations = 1 + static_cast<int>(random() % 20);
-        const Drawing d{word, std::to_string(1 + random() % iterations), steps[random() % 7],
-                        std::to_string(static_cast<int>(random() % 720) - 360),
-                        std::to_string(static_cast<int>(random() % 720) - 360), starts[random() % 7],
-                        starts[random() % 7], starts[random() % 7]};
+        Drawing d{word, std::to_string(1 + random() % iterations), steps[random() % 7],
+                  std::to_string(static_cast<int>(random() % 720) - 360),
+                  std::to_string(static_cast<int>(random() % 720) - 360), starts[random() % 7],
+                  starts[random() % 7], starts[random() % 7]};
+        if (random() % 4 == 0) {  // the turtle placed away from the pen
+            d.placed = true;
+            d.startX = static_cast<float>(static_cast<int>(random() % 800) - 400);
+            d.startY = static_cast<float>(static_cast<int>(random() % 800) - 400);
+            d.startZ = static_cast<float>(static_cast<int>(random() % 800) - 400);
+        }
         const Result jumping = Draw(d, kJumpEverywhere);
         ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
         jumped += jumping.stats.linesJumped;
@@ -339,6 +356,48 @@ TEST(JumpWalk, FinishesADrawingOfTenToTheSixteenLines)
     EXPECT_EQ(r.y, Bits(530.0f));
     EXPECT_EQ(r.z, Bits(2147483648.0f));
     EXPECT_EQ(r.stats.linesJumped + r.stats.linesWalked, std::pow(60.0, 9));
+}
+
+// Nothing the walk decides may depend on how fast the machine is: the same
+// drawing beside two busy threads makes the same tries, jumps and checks.
+TEST(JumpWalk, WalksTheSameWayUnderAnyLoad)
+{
+    const std::vector<Drawing> drawings = {
+        {"F+F-F*F/F+F-F*F/F+F-F*F/F+F-F", "9", "2", "151", "45", "0", "450", "450"},
+        {"FF*++*-/FFF-/F+FF-F+FF-F", "9", "8", "-1", "120", "208", "347", "42"},
+        {"F++**F--**F", "13", "3", "120", "47", "180", "450", "780"},
+        {"F+FF-F*F/FF+F-F*FF/F", "7", "3", "120", "47", "180", "450", "780"},
+    };
+    std::vector<Result> quiet;
+    for (const Drawing& d : drawings) quiet.push_back(Draw(d, JumpSettings{}));
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < 2; ++i)
+        spinners.emplace_back([&busy] {
+            volatile uint64_t n = 0;
+            while (busy.load(std::memory_order_relaxed)) n = n + 1;
+        });
+    std::vector<Result> loaded;
+    for (const Drawing& d : drawings) loaded.push_back(Draw(d, JumpSettings{}));
+    busy = false;
+    for (std::thread& t : spinners) t.join();
+
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        const std::string what = Describe(drawings[i]);
+        const JumpStats &a = quiet[i].stats, &b = loaded[i].stats;
+        ExpectSame(quiet[i], loaded[i], what);
+        EXPECT_GT(a.jumps, 0u) << what;
+        EXPECT_EQ(a.tries, b.tries) << what;
+        EXPECT_EQ(a.jumps, b.jumps) << what;
+        EXPECT_EQ(a.replays, b.replays) << what;
+        EXPECT_EQ(a.linesJumped, b.linesJumped) << what;
+        EXPECT_EQ(a.linesWalked, b.linesWalked) << what;
+        EXPECT_EQ(a.summariesMade, b.summariesMade) << what;
+        EXPECT_EQ(a.pathsMade, b.pathsMade) << what;
+        EXPECT_EQ(a.tryingWork, b.tryingWork) << what;
+        EXPECT_EQ(quiet[i].drawnAtChecks, loaded[i].drawnAtChecks) << what;
+    }
 }
 
 // A stop comes at the first check after the line asked for; the raster and

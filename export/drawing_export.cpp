@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/drawing_export.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 #include "engine/fractal.h"
 #include "platform/errors.h"
 #include "export/headless_host.h"
@@ -30,6 +35,51 @@ private:
     const std::function<bool(uint64_t, double)>& carryOn_;
 };
 
+// The drawing walked again into `out` as a path; the walk ends at `walkLimit`
+// lines when that is not 0. False when the host stopped it; `written` tells
+// whether the writer finished, `reason` why not.
+bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFormat format, FILE* out,
+               const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason)
+{
+    ExportHost host(drawing, carryOn);
+    Fractal fractal(host);
+    fractal.walkLimit = walkLimit;
+    fractal.Clear();
+    fractal.ReadParameters();
+
+    SvgPathWriter svg(out, host.canvas.Width(), host.canvas.Height());
+    ObjCurveWriter obj(out);
+    if (format == PathFormat::Svg) {
+        svg.Start(host.canvas.PenPos());
+        host.canvas.SetPathSink(&svg);
+    } else {
+        obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);
+        fractal.SetMoveSink(&obj);
+    }
+    try {
+        fractal.Draw();
+    } catch (const Exception&) {
+        // The drawing on screen ended at the same fault: so does its path.
+    }
+    if (host.cancelled) return false;
+    written = format == PathFormat::Svg ? svg.Finish() : obj.Finish();
+    reason = format == PathFormat::Svg ? svg.Error() : obj.Error();
+    return true;
+}
+
+// A stream that only counts what is written to it.
+FILE* OpenCounter(uint64_t& bytes)
+{
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char*, size_t n) -> ssize_t {
+        *static_cast<uint64_t*>(cookie) += n;
+        return static_cast<ssize_t>(n);
+    };
+    return fopencookie(&bytes, "w", io);
+}
+
+double Digits(double n) { return n < 10 ? 1 : std::floor(std::log10(n)) + 1; }
+
 }  // namespace
 
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
@@ -43,32 +93,11 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
         reason = file.Reason();
         return ExportOutcome::Failed;
     }
-    ExportHost host(drawing, carryOn);
-    Fractal fractal(host);
-    fractal.walkLimit = drawing.stoppedAt;  // where the drawing on screen was stopped, the path ends too
-    fractal.Clear();
-    fractal.ReadParameters();
-
-    SvgPathWriter svg(file.Stream(), host.canvas.Width(), host.canvas.Height());
-    ObjCurveWriter obj(file.Stream());
-    if (format == PathFormat::Svg) {
-        svg.Start(host.canvas.PenPos());
-        host.canvas.SetPathSink(&svg);
-    } else {
-        obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);
-        fractal.SetMoveSink(&obj);
-    }
-    try {
-        fractal.Draw();
-    } catch (const Exception&) {
-        // The drawing on screen ended at the same fault: so does its path.
-    }
-    if (host.cancelled) return ExportOutcome::Stopped;
-    const bool finished = format == PathFormat::Svg ? svg.Finish() : obj.Finish();
-    if (!finished) {
-        reason = format == PathFormat::Svg ? svg.Error() : obj.Error();
-        return ExportOutcome::Failed;
-    }
+    bool written = false;
+    // Where the drawing on screen was stopped, the path ends too.
+    if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason))
+        return ExportOutcome::Stopped;
+    if (!written) return ExportOutcome::Failed;
     if (file.Commit(error)) return ExportOutcome::Written;
     reason = file.Reason();
     return ExportOutcome::Failed;
@@ -86,7 +115,23 @@ double ExportLines(const DrawingRecord& drawing)
     return drawing.stoppedAt != 0 && stopped < total ? stopped : total;
 }
 
-double EstimatedBytes(PathFormat format, double lines)
+double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, PathFormat format)
 {
-    return format == PathFormat::Svg ? 8 * lines : 31 * (lines + 1);
+    const double lines = ExportLines(drawing);
+    const uint64_t sampled = lines < kEstimateSample ? static_cast<uint64_t>(lines) : kEstimateSample;
+    uint64_t bytes = 0;
+    FILE* counter = OpenCounter(bytes);
+    if (counter == nullptr) return 0;
+    bool written = false;
+    int reason = 0;
+    WritePath(program, drawing, format, counter, [](uint64_t, double) { return true; }, sampled == 0 ? 1 : sampled,
+              written, reason);
+    std::fclose(counter);
+    if (lines <= static_cast<double>(sampled)) return static_cast<double>(bytes);  // the whole of it
+    // Later lines go further from the start, with more digits; an OBJ's
+    // vertex numbers grow to the digits of the last one.
+    const double perLine = static_cast<double>(bytes) / static_cast<double>(sampled);
+    const double longerNumbers = format == PathFormat::Obj ? Digits(lines) - Digits(static_cast<double>(sampled)) : 0;
+    const double margin = format == PathFormat::Svg ? kSvgEstimateMargin : kObjEstimateMargin;
+    return lines * (perLine * margin + longerNumbers);
 }

@@ -32,6 +32,10 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
 // drawn before it was stopped; 0 when its fields are refused.
 double ExportLines(const DrawingRecord& drawing);
 
-// What the export would take, about: SVG writes some 8 bytes a line, OBJ
-// some 31 a point.
-double EstimatedBytes(PathFormat format, double lines);
+// What the export would take, erring high: its first kEstimateSample lines
+// written to a counter, and the rest taken as that many bytes a line and a
+// margin more (SVG's pixels wander into more digits than OBJ's coordinates
+// gain), an OBJ's vertex numbers as long as the last one's.
+constexpr uint64_t kEstimateSample = 1 << 16;
+constexpr double kSvgEstimateMargin = 1.25, kObjEstimateMargin = 1.1;
+double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, PathFormat format);

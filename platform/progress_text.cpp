@@ -113,24 +113,36 @@ std::string Duration(double seconds, const Units& units)
     const auto s = static_cast<long long>(seconds + 0.5);
     const long long d = s / 86400, h = s % 86400 / 3600, m = s % 3600 / 60, rest = s % 60;
     const auto whole = [](long long v) { return std::to_string(v); };
-    if (s >= kDay) return Amount(units.day, whole(d)) + " " + Amount(units.hour, whole(h));
-    if (s >= kHour) return Amount(units.hour, whole(h)) + " " + Amount(units.minute, whole(m));
-    if (s >= kMinute) return Amount(units.minute, whole(m)) + " " + Amount(units.second, whole(rest));
+    // The second unit is left out where it is zero: "4 days", not "4 days 0 hours".
+    const auto two = [&](const UnitForms& first, long long a, const UnitForms& second, long long b) {
+        return b == 0 ? Amount(first, whole(a)) : Amount(first, whole(a)) + " " + Amount(second, whole(b));
+    };
+    if (s >= kDay) return two(units.day, d, units.hour, h);
+    if (s >= kHour) return two(units.hour, h, units.minute, m);
+    if (s >= kMinute) return two(units.minute, m, units.second, rest);
     return Amount(units.second, whole(rest));
 }
 
-std::string Percent(double fraction, const std::string& decimalPoint)
+int PercentDecimals(double fraction)
+{
+    const double percent = 100 * fraction;
+    if (!(percent < 0.1) || percent <= 0) return 1;
+    // Enough decimals for two digits that are not zero.
+    return std::min(12, 1 - static_cast<int>(std::floor(std::log10(percent))));
+}
+
+std::string Percent(double fraction, const std::string& decimalPoint, int decimals)
 {
     char text[32];
-    const double percent = 100 * fraction;
-    if (percent >= 0.1 || percent == 0) {
-        std::snprintf(text, sizeof text, "%.1f %%", percent);
-    } else {
-        // Enough decimals for two digits that are not zero.
-        const int decimals = std::min(12, 1 - static_cast<int>(std::floor(std::log10(percent))));
-        std::snprintf(text, sizeof text, "%.*f %%", decimals, percent);
-    }
+    if (decimals < 0) decimals = PercentDecimals(fraction);
+    std::snprintf(text, sizeof text, "%.*f %%", std::min(decimals, 12), 100 * fraction);
     return WithPoint(text, decimalPoint);
+}
+
+std::string SteadyPercent::Text(double fraction, const std::string& decimalPoint)
+{
+    decimals_ = std::max(decimals_, PercentDecimals(fraction));
+    return Percent(fraction, decimalPoint, decimals_);
 }
 
 }  // namespace progress

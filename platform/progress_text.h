@@ -40,8 +40,22 @@ std::string Rate(double perSecond, const std::string& decimalPoint = ".");
 // The two largest units: "45 s", "12 min 5 s", "3 d 9 h", "2.1 years";
 // beyond a million years only "> 10^6 years".
 std::string Duration(double seconds, const Units& units);
-// "12.3 %"; a start too small to show as a tenth shows two digits that are
-// not zero ("0.0034 %").
-std::string Percent(double fraction, const std::string& decimalPoint = ".");
+// The decimals a percentage needs: one, or where that would show zero, as
+// many as two digits that are not zero need ("0.0034 %").
+int PercentDecimals(double fraction);
+// "12.3 %", with `decimals` or, when negative, those the figure needs.
+std::string Percent(double fraction, const std::string& decimalPoint = ".", int decimals = -1);
+
+// The percentages of one drawing, shown one after another: the decimals the
+// first figures needed are kept as the figure grows ("0.092 %", then
+// "0.200 %"), so that the text does not jump.
+class SteadyPercent {
+public:
+    std::string Text(double fraction, const std::string& decimalPoint = ".");
+    void Reset() { decimals_ = 0; }
+
+private:
+    int decimals_ = 0;
+};
 
 }  // namespace progress

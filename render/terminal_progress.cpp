@@ -26,7 +26,7 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
     lastShown_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
-    const std::string line = progress::Percent(f.fraction) + "  " + progress::Rate(f.linesPerSecond) +
+    const std::string line = percent_.Text(f.fraction) + "  " + progress::Rate(f.linesPerSecond) +
                              " lines/s  " + progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
     // Back to the start of the line, the text, and the rest of the line
     // wiped; cut to the terminal's width, since a line that wraps cannot be

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/progress_text.h"
+
 class TerminalProgress {
 public:
     // Shows nothing unless `enabled` (standard error is a terminal and the
@@ -23,4 +25,5 @@ private:
     bool enabled_;
     bool shown_ = false;
     Clock::time_point start_, lastShown_;
+    progress::SteadyPercent percent_;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "export/drawing_export.h"
 #include "export/path_writers.h"
 #include "run_command.h"
 
@@ -84,4 +85,37 @@ TEST(Render, FieldTextsCommentEscapesWhatCouldBreakTheLine)
     const std::string comment = FieldTextsComment("me", fields);
     EXPECT_EQ(comment, "me: word \"F\\x0Av 1 2 3\" iterations \"\" step \"\\x222\\x5C\\x7F\" alpha \"\" beta \"\" "
                        "x \"\" y \"\" z \"\"");
+}
+
+// The size an export is estimated at, against the file it writes: never
+// below, and not far above.
+TEST(Export, EstimatedSizesErrHighButNotFar)
+{
+    struct Case {
+        std::array<std::string, kFieldCount> fields;  // word, iterations, step, alpha, x, y, z, beta
+        uint64_t stoppedAt;
+    };
+    const Case cases[] = {
+        {{"F++**F", "9", "120", "151", "-100", "530", "450", "45"}, 0},          // preset 7: whole in the sample
+        {{"F++**F--**F", "11", "3", "120", "180", "450", "780", "47"}, 0},       // 177 147 lines, wandering
+        {{"F+F-F*F/F+F-F*F/F+F", "6", "3", "151", "0", "450", "450", "45"}, 0},  // fractional coordinates
+        {{"F+F-F*F/F+F-F*F/F+F", "6", "3", "151", "0", "450", "450", "45"}, 300000},
+        {{std::string(60, 'F'), "3", "120", "151", "-100", "530", "450", "45"}, 0},  // far off the area
+    };
+    const std::string path = ::testing::TempDir() + "estimate.out";
+    for (const Case& c : cases) {
+        DrawingRecord drawing{c.fields, c.stoppedAt};
+        for (PathFormat format : {PathFormat::Svg, PathFormat::Obj}) {
+            int reason = 0;
+            ASSERT_EQ(ExportDrawing("test", drawing, format, path, [](uint64_t, double) { return true; }, reason),
+                      ExportOutcome::Written);
+            std::ifstream written(path, std::ios::binary | std::ios::ate);
+            const double actual = static_cast<double>(written.tellg());
+            const double estimate = EstimatedBytes("test", drawing, format);
+            const std::string what = c.fields[0] + " at " + c.fields[1] + (format == PathFormat::Svg ? " svg" : " obj");
+            EXPECT_GE(estimate, actual) << what;
+            EXPECT_LE(estimate, 1.3 * actual) << what;
+        }
+    }
+    std::remove(path.c_str());
 }

@@ -27,6 +27,7 @@
 #include "export/headless_host.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
+#include "ui/drawing_runner.h"
 #include "ui/image_view.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -86,6 +86,7 @@ TEST(Saving, ANameWithAKnownEndingKeepsItsTypeAndAnyOtherGetsTheChosenOne)
         {SaveType::Svg, "/tmp/my.curves/curve.Obj", {"/tmp/my.curves/curve.Obj", SaveType::Obj}},
         {SaveType::Obj, "/tmp/my.curves/curve", {"/tmp/my.curves/curve.obj", SaveType::Obj}},
         {SaveType::Svg, "curve.png", {"curve.png", SaveType::Png}},
+        {SaveType::Svg, "trail.", {"trail.svg", SaveType::Svg}},
     };
     for (const auto& [chosen, typed, target] : cases) {
         const SaveTarget got = TargetFor(typed, chosen);
@@ -113,7 +114,10 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
         {SaveType::Svg, "dotted.name", "dotted.name.svg", "<?xml ve"},
         {SaveType::Png, "photo.jpg", "photo.jpg.png", "\x89PNG\r\n\x1a\n"},
         {SaveType::Png, "curve.SVG", "curve.SVG", "<?xml ve"},
+        {SaveType::Svg, "trail.", "trail.svg", "<?xml ve"},
         {SaveType::Obj, "plain", "plain.obj", "# fracta"},
+        // Last: the type remembered is the one written, not the filter's.
+        {SaveType::Png, "x9.obj", "x9.obj", "# fracta"},
     };
     for (const auto& [chosen, typed, written, head] : cases) {
         SaveThroughDialog(chosen, folder + "/" + typed);
@@ -187,8 +191,8 @@ TEST_F(Windows, AHugeExportIsAskedAboutFirstAndRefusedWithoutRoom)
     });
     EXPECT_FALSE(Form1->SaveDrawing({obj, SaveType::Obj}));
     const std::vector<Box> asked = {
-        {BoxKind::Question, QString::fromUtf8("Súbor %1 bude mať asi 104 MB.\nUložiť ho?").arg(svg)},
-        {BoxKind::Question, QString::fromUtf8("Súbor %1 bude mať asi 402 MB.\nUložiť ho?").arg(obj)},
+        {BoxKind::Question, QString::fromUtf8("Súbor %1 bude mať asi 270 MB.\nUložiť ho?").arg(svg)},
+        {BoxKind::Question, QString::fromUtf8("Súbor %1 bude mať asi 432 MB.\nUložiť ho?").arg(obj)},
     };
     EXPECT_EQ(boxes, asked);
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -199,7 +203,7 @@ TEST_F(Windows, AHugeExportIsAskedAboutFirstAndRefusedWithoutRoom)
     EXPECT_FALSE(Form1->SaveDrawing({svg, SaveType::Svg}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Súbor %1 by mal asi 81 PB, ale na disku je voľných len ").arg(svg)))
+    EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Súbor %1 by mal asi 210 PB, ale na disku je voľných len ").arg(svg)))
         << boxes[0].text.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QDir(folder).removeRecursively();

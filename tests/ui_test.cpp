@@ -170,7 +170,7 @@ TEST(Dialogs, TitlesAndErrorTexts)
     EXPECT_EQ(ErrorText("Done."), "Done.");
     EXPECT_EQ(ErrorText("a-"), "a-");
     EXPECT_EQ(ErrorText("a/"), "a/.");
-    EXPECT_EQ(ApplicationTitle(), "ui_tests");
+    EXPECT_EQ(ApplicationTitle(), "Ui_tests");
 
     auto box = MakeMessageBox("Wrong L_system !!!");
     EXPECT_EQ(box->windowTitle(), ApplicationTitle());
@@ -215,6 +215,28 @@ TEST_F(Windows, TheStopControlStopsALongDrawing)
     DrawAndThen([] { QTest::mouseClick(Form1->Progress->StopButton(), Qt::LeftButton); });
     EXPECT_FALSE(Form1->Drawing());
     EXPECT_FALSE(Form1->Progress->isVisible());
+}
+
+// A stopped action may take a while to unwind (a large file written in
+// part is dropped): the progress is gone as soon as the walk hears of the stop.
+TEST_F(Windows, TheProgressGoesAsSoonAsAStopIsHeard)
+{
+    QWidget panel;
+    DrawingProgress progress(&panel);
+    panel.show();
+    DrawingRunner runner(progress, panel, [] {});
+    bool shown = false, goneAtStop = false;
+    runner.Run([&] {
+        for (uint64_t n = 1; !progress.isVisible() && n < 1000; ++n) {
+            runner.Pump(n, 1e9);
+            QTest::qWait(5);
+        }
+        shown = progress.isVisible();
+        runner.Stop();
+        goneAtStop = !runner.Pump(1001, 1e9) && !progress.isVisible();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(goneAtStop);
 }
 
 TEST_F(Windows, ANewDrawOrAPresetClickReplacesALongDrawing)

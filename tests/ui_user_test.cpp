@@ -196,8 +196,22 @@ TEST(Progress, FiguresThatTellWhetherToWait)
     };
     for (const auto& [locale, drawn, total, seconds, counts, percent] : cases) {
         EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds, locale), QString::fromUtf8(counts));
-        EXPECT_EQ(DrawingProgress::PercentText(drawn, total, locale), percent);
+        progress::SteadyPercent fresh;
+        EXPECT_EQ(DrawingProgress::PercentText(drawn, total, fresh, locale), percent);
     }
+}
+
+// The decimals a drawing's first figures needed stay as the figure grows.
+TEST(Progress, APercentageKeepsItsDecimalsAsItGrows)
+{
+    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
+    progress::SteadyPercent steady;
+    const std::pair<uint64_t, const char*> shown[] = {
+        {92, "0,092 %"}, {2000, "2,000 %"}, {45678, "45,678 %"}, {100000, "100,000 %"}};
+    for (const auto& [drawn, text] : shown)
+        EXPECT_EQ(DrawingProgress::PercentText(drawn, 100000, steady, slovak), text);
+    steady.Reset();  // the next drawing starts afresh
+    EXPECT_EQ(DrawingProgress::PercentText(2000, 100000, steady, slovak), "2,0 %");
 }
 
 TEST(Progress, TimeLeftInSlovakForms)
@@ -207,7 +221,8 @@ TEST(Progress, TimeLeftInSlovakForms)
         {1 * kYear, "1 rok"},          {2 * kYear, "2 roky"},       {2.9 * kYear, "2,9 roka"},
         {5 * kYear, "5 rokov"},        {22 * kYear, "22 rokov"},    {1e7 * kYear, "> 10^6 rokov"},
         {kDay + kHour, "1 deň 1 hodina"}, {2 * kDay + 3 * kHour, "2 dni 3 hodiny"},
-        {5 * kDay, "5 dní 0 hodín"},  {4 * kHour + 60, "4 hodiny 1 min"}, {61, "1 min 1 s"},
+        {4 * kDay, "4 dni"},           {5 * kDay + kHour, "5 dní 1 hodina"}, {4 * kHour + 60, "4 hodiny 1 min"},
+        {2 * kHour + 20, "2 hodiny"},  {61, "1 min 1 s"},         {300, "5 min"},  {0, "0 s"},
     };
     progress::Units units = progress::kSlovak;
     units.decimalPoint = ",";

@@ -22,7 +22,9 @@ QString ApplicationTitle()
     const QStringList args = QCoreApplication::arguments();
     QString name = QFileInfo(args.isEmpty() ? QCoreApplication::applicationFilePath() : args.first()).fileName();
     name = name.left(name.indexOf('.'));  // the whole name when it has no "."
-    return name.left(1) + name.mid(1).toLower();
+    // Capitalised as the main window's title is: programs' files are named
+    // in lower case here.
+    return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
 QString ErrorText(const QString& message)

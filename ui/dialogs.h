@@ -11,7 +11,7 @@
 class QMessageBox;
 
 // The program file's name, without directory and from its first "." on,
-// lower case after the first character.
+// the first character in upper case and the rest in lower case: "Fractal".
 QString ApplicationTitle();
 
 // The error's message with "." appended unless it is empty or already ends

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/drawing_progress.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -58,10 +59,11 @@ QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, doubl
     return QString::fromStdString(text);
 }
 
-QString DrawingProgress::PercentText(uint64_t linesDrawn, double linesTotal, const QLocale& locale)
+QString DrawingProgress::PercentText(uint64_t linesDrawn, double linesTotal, progress::SteadyPercent& steady,
+                                     const QLocale& locale)
 {
     const double fraction = progress::Estimate(linesDrawn, linesTotal, 0).fraction;
-    return QString::fromStdString(progress::Percent(fraction, locale.decimalPoint().toStdString()));
+    return QString::fromStdString(steady.Text(fraction, locale.decimalPoint().toStdString()));
 }
 
 void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
@@ -72,7 +74,7 @@ void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapse
     shownAt_ = now;
     const double fraction = linesTotal > 0 ? static_cast<double>(linesDrawn) / linesTotal : 0;
     bar_->setValue(static_cast<int>(std::min(fraction, 1.0) * kBarSteps));
-    bar_->setFormat(PercentText(linesDrawn, linesTotal));
+    bar_->setFormat(PercentText(linesDrawn, linesTotal, percent_));
     counts_->setText(CountText(linesDrawn, linesTotal, elapsedSeconds));
     show();
 }
@@ -80,5 +82,6 @@ void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapse
 void DrawingProgress::hideEvent(QHideEvent* event)
 {
     shown_ = false;
+    if (!event->spontaneous()) percent_.Reset();  // the drawing is over, not the window minimised
     QWidget::hideEvent(event);
 }

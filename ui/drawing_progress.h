@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/progress_text.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -30,7 +32,10 @@ public:
     // the locale's decimal point.
     static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds,
                              const QLocale& locale = QLocale());
-    static QString PercentText(uint64_t linesDrawn, double linesTotal, const QLocale& locale = QLocale());
+    // The percentage, with the decimals `steady` kept from the figures shown
+    // before in the same drawing.
+    static QString PercentText(uint64_t linesDrawn, double linesTotal, progress::SteadyPercent& steady,
+                               const QLocale& locale = QLocale());
 
 signals:
     void stopClicked();
@@ -44,4 +49,5 @@ private:
     QPushButton* stop_;
     std::chrono::steady_clock::time_point shownAt_;
     bool shown_ = false;
+    progress::SteadyPercent percent_;
 };

@@ -77,6 +77,12 @@ bool DrawingRunner::Pump(uint64_t linesDrawn, double linesTotal)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ClearUpperVectorState();
     }
+    if (stopRequested_ && progress_.isVisible()) {
+        // Gone at once: what the action does as it unwinds (dropping a large
+        // file written in part) may take a while.
+        progress_.hide();
+        if (QWidget* panel = progress_.parentWidget()) panel->repaint(progress_.geometry());
+    }
     return !stopRequested_;
 }
 

@@ -24,6 +24,7 @@ namespace {
 const char* const kEndings[] = {"png", "svg", "obj"};
 const char* const kFolderKey = "save/folder";
 const char* const kTypeKey = "save/type";
+const char* const kWriter = "fractal " FRACTAL_VERSION;  // named in the OBJ comment
 
 QString Ending(SaveType type) { return kEndings[static_cast<int>(type)]; }
 
@@ -69,7 +70,8 @@ SaveTarget TargetFor(const QString& typed, SaveType chosen)
     const QString suffix = QFileInfo(typed).suffix().toLower();
     for (SaveType type : {SaveType::Png, SaveType::Svg, SaveType::Obj})
         if (suffix == Ending(type)) return {typed, type};
-    return {typed + "." + Ending(chosen), chosen};
+    // A name that ends in a dot already has the dot the ending needs.
+    return {typed + (typed.endsWith('.') ? "" : ".") + Ending(chosen), chosen};
 }
 
 QString SizeText(double bytes, const QLocale& locale)
@@ -111,7 +113,7 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
     }
     const SaveTarget target = TargetFor(typed, static_cast<SaveType>(chosen));
     settings.setValue(kFolderKey, QFileInfo(target.path).absolutePath());
-    settings.setValue(kTypeKey, chosen);
+    settings.setValue(kTypeKey, static_cast<int>(target.type));  // the type written, whatever the filter
     if (QFileInfo::exists(target.path)) {
         const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
         if (!ShowBox(BoxKind::Question, question.arg(QFileInfo(target.path).fileName()))) return;
@@ -122,8 +124,7 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
 
 bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRecord& drawing)
 {
-    const double bytes = EstimatedBytes(target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
-                                        ExportLines(drawing));
+    const double bytes = EstimatedBytes(kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg);
     const double free = FreeBytes(target.path);
     if (free >= 0 && free < bytes) {
         ShowBox(BoxKind::Error, QString::fromUtf8("Súbor %1 by mal asi %2, ale na disku je voľných len %3")
@@ -158,7 +159,7 @@ bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const Draw
     } else {
         if (!RoomFor(target, drawing)) return false;
         const ExportOutcome outcome = ExportDrawing(
-            "fractal " FRACTAL_VERSION, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
+            kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
             QFile::encodeName(target.path).toStdString(), [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); },
             reason);
         runner_.HideProgress();

@@ -147,7 +147,11 @@ TEST_F(Windows, LegendSitsOverTheLowerLeftAndCannotBeEdited)
     EXPECT_EQ(Form2->windowTitle(), "L-System");
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_TRUE(Form2->windowFlags() & Qt::Tool);
-    EXPECT_EQ(Form2->size(), QSize(151, 164));
+    // As wide as the title needs beside the window manager's buttons, never
+    // narrower than its own width; the text inside where it was.
+    EXPECT_EQ(Form2->size(), QSize(TForm2::WidthForTitle("L-System"), 164));
+    EXPECT_GE(Form2->width(), 151);
+    EXPECT_EQ(Form2->Memo1->pos(), QPoint(1, 1));
     const QString text = Form2->Memo1->toPlainText();
     const QStringList lines = text.split('\n');
     ASSERT_EQ(lines.size(), 12);

@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/form_look.h"
 #include "ui/unit1.h"
@@ -33,16 +36,17 @@ TForm2::TForm2(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setWindowTitle("L-System");
-    setFixedSize(151, 164);
+    const int width = WidthForTitle(windowTitle());
+    setFixedSize(width, kHeight);
     setFont(FormFont(11));
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
-    Panel1->setGeometry(0, 0, 151, 164);
+    Panel1->setGeometry(0, 0, width, kHeight);
 
     Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setGeometry(1, 1, 149, 162);
+    Memo1->setGeometry(1, 1, width - 2, kHeight - 2);
     Memo1->setFrameStyle(QFrame::NoFrame);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -64,6 +68,18 @@ TForm2::TForm2(QWidget* owner)
         owner->installEventFilter(this);
     }
     show();
+}
+
+// The window manager draws the title in its own font beside an icon and
+// up to three buttons, and cuts what does not fit: wide enough for the title
+// in a bold title font and about five title heights for those, never
+// narrower than the legend's own width.
+int TForm2::WidthForTitle(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return std::max(kWidth, metrics.horizontalAdvance(title) + 5 * metrics.height());
 }
 
 // Shown before its owner, this window would not count as the owner's tool

@@ -12,6 +12,9 @@ public:
     explicit TForm2(QWidget* owner = nullptr);
 
     static const char* const kLegend[12];
+    // The legend's own size; it grows wider where the title needs it.
+    static constexpr int kWidth = 151, kHeight = 164;
+    static int WidthForTitle(const QString& title);
 
     QFrame* Panel1;
     QPlainTextEdit* Memo1;

@@ -30,6 +30,7 @@ const char* const kUsage =
     "  Esc           stop a long drawing, keeping what it drew\n"
     "  Ctrl+S        save the drawing: PNG picture, SVG path or OBJ 3-D curve\n"
     "  Ctrl+C        copy the picture (or the selected text)\n"
+    "  F1            show the legend again once it was closed\n"
     "\n"
     "Other arguments are ignored. fractal-render draws the same curves\n"
     "without windows.\n";
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
         Form1 = new TForm1();
         Form2 = new TForm2(Form1);
         Form1->show();
+        // Without a window manager nobody else gives the new window the
+        // keyboard: keys would do nothing until it is clicked.
+        Form1->activateWindow();
         QApplication::exec();
     } catch (const Exception& e) {
         ShowBox(BoxKind::Error, QString::fromStdString(e.Message()));

@@ -241,30 +241,50 @@ TEST_F(Windows, TheProgressPanelKeepsItsWidthAndShowsEveryLine)
     EXPECT_LE(Form1->Progress->mapTo(Form1, QPoint(Form1->Progress->width(), 0)).x(), Form1->width());
 }
 
-TEST_F(Windows, MinimisingTheLegendHidesItAndKeepsTheMainWindow)
+// Whatever route minimises or restores a window, the window system reports
+// each window's state; the two end alike: both minimised, both shown, or the
+// legend alone hidden when it alone was minimised. F1 brings it back.
+TEST_F(Windows, MinimisingAndRestoringEitherWindowLeavesThemAlike)
 {
-    Form2->setWindowState(Qt::WindowMinimized);
-    Form1->setWindowState(Qt::WindowMinimized);  // as a window manager minimising the family does
-    QTest::qWait(50);
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(Form1->isVisible());
-}
-
-TEST_F(Windows, MinimisingTheMainWindowTakesTheLegendAlongAndBringsItBack)
-{
-    QApplication::setActiveWindow(Form1);
-    Form1->setWindowState(Qt::WindowMinimized);
-    Form2->setWindowState(Qt::WindowMinimized);  // the window manager's doing
-    QTest::qWait(50);
-    EXPECT_TRUE(Form1->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(Form2->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(Form2->isVisible());
-    Form1->setWindowState(Qt::WindowNoState);
-    Form2->setWindowState(Qt::WindowNoState);
-    QTest::qWait(50);
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_TRUE(Form2->isVisible());
+    enum Step { MainGoes, MainComes, LegendGoes, LegendComes, PressF1 };
+    struct Route {
+        const char* what;
+        std::vector<Step> steps;
+        bool mainMinimised, legendMinimised, legendShown;
+    };
+    const Route routes[] = {
+        {"the legend alone", {LegendGoes}, false, false, false},
+        {"the legend alone, then F1", {LegendGoes, PressF1}, false, false, true},
+        {"the main window, the legend taken along", {MainGoes, LegendGoes}, true, true, true},
+        {"the main window alone: the legend follows", {MainGoes}, true, true, true},
+        {"both, then the main window back", {MainGoes, LegendGoes, MainComes}, false, false, true},
+        {"both, then both back", {MainGoes, LegendGoes, MainComes, LegendComes}, false, false, true},
+        {"both, then the legend back: the main window follows", {MainGoes, LegendGoes, LegendComes}, false, false,
+         true},
+        {"the legend alone, then the main window and back", {LegendGoes, MainGoes, MainComes}, false, false, false},
+    };
+    for (const Route& route : routes) {
+        Form2->Reveal();
+        Form1->setWindowState(Qt::WindowNoState);
+        QTest::qWait(20);
+        for (Step step : route.steps) {
+            QWidget* window = step == MainGoes || step == MainComes ? static_cast<QWidget*>(Form1) : Form2;
+            if (step == PressF1) {
+                QTest::keyClick(Form1, Qt::Key_F1);
+            } else if (step == MainGoes || step == LegendGoes) {
+                window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            } else {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            }
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(bool(Form1->windowState() & Qt::WindowMinimized), route.mainMinimised) << route.what;
+        EXPECT_TRUE(Form1->isVisible()) << route.what;
+        EXPECT_EQ(Form2->isVisible(), route.legendShown) << route.what;
+        if (route.legendShown) {
+            EXPECT_EQ(bool(Form2->windowState() & Qt::WindowMinimized), route.legendMinimised) << route.what;
+        }
+    }
 }
 
 TEST(Translations, QtsOwnTextsFollowTheLanguage)

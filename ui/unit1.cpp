@@ -19,6 +19,7 @@
 #include "ui/drawing_runner.h"
 #include "ui/form_look.h"
 #include "ui/image_view.h"
+#include "ui/unit2.h"
 #include "ui/up_down.h"
 
 TForm1* Form1 = nullptr;
@@ -139,6 +140,10 @@ void TForm1::BuildControls()
     connect(escape, &QShortcut::activated, this, &TForm1::StopDrawing);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &TForm1::SaveAs);
+    auto* legend = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(legend, &QShortcut::activated, this, [] {
+        if (Form2 != nullptr) Form2->Reveal();
+    });
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);

@@ -12,6 +12,7 @@
 
 #include "ui/form_look.h"
 #include "ui/unit1.h"
+#include "ui/window_family.h"
 
 TForm2* Form2 = nullptr;
 
@@ -61,13 +62,10 @@ TForm2::TForm2(QWidget* owner)
     Memo1->setPlainText(lines.join('\n'));
 
     move(Form1->x() + 5, Form1->y() + Form1->Height() - 200);
-    // The main window is not shown yet; giving it its native window now lets
-    // the window manager know whose tool window this is.
-    if (owner != nullptr) {
-        owner->winId();
-        owner->installEventFilter(this);
-    }
-    show();
+    // The main window's state changes are watched: the legend goes and
+    // comes back with it.
+    if (owner != nullptr) owner->installEventFilter(this);
+    Reveal();
 }
 
 // The window manager draws the title in its own font beside an icon and
@@ -82,44 +80,52 @@ int TForm2::WidthForTitle(const QString& title)
     return std::max(kWidth, metrics.horizontalAdvance(title) + 5 * metrics.height());
 }
 
-// Shown before its owner, this window would not count as the owner's tool
-// window with some window managers, and the main window would cover it when
-// clicked. Showing it again once the owner is on screen mends that.
+void TForm2::Reveal()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    MakeTransientForGroup(*this);
+}
+
+// Whatever minimises or restores either window (its button, a taskbar, a
+// pager, a key of the window manager), the two end alike, decided by the
+// state the window system reports for each: the main window gone, the legend
+// goes too; the main window back, so is the legend, unless the user hid it.
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched == parentWidget() && isVisible()) {
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible()) return;
-            hide();
-            show();
-        });
+    if (event->type() == QEvent::WindowStateChange && watched == parentWidget() && isVisible()) {
+        const bool ownerMinimised = parentWidget()->windowState() & Qt::WindowMinimized;
+        const bool minimised = windowState() & Qt::WindowMinimized;
+        if (ownerMinimised && !minimised) {
+            setWindowState(windowState() | Qt::WindowMinimized);
+        } else if (!ownerMinimised && minimised) {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// The legend has no minimise box, but some window managers offer one anyway,
-// and minimising it should do what closing does: the legend hides, the main
-// window stays. Openbox minimises a window together with the whole family it
-// belongs to, whichever member was asked, so the legend cannot tell from its
-// own state alone: it tells by which window the user was in. The main window
-// minimised first while the legend was not the window in use means the user
-// minimised the main window: both go, and come back together.
+// The legend minimised on its own (the main window still shown) hides, as
+// closing it does; F1 brings it back. Restored on its own while the main
+// window is minimised, it brings the main window back.
 void TForm2::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    if (event->type() == QEvent::WindowStateChange) {
         QWidget* owner = parentWidget();
-        const bool withOwner = owner != nullptr && (owner->windowState() & Qt::WindowMinimized) &&
-                               QApplication::activeWindow() != this;
-        if (!withOwner) {
+        const bool ownerMinimised = owner != nullptr && (owner->windowState() & Qt::WindowMinimized);
+        const bool minimised = windowState() & Qt::WindowMinimized;
+        if (minimised && !ownerMinimised) {
             QTimer::singleShot(0, this, [this] {
+                if (!(windowState() & Qt::WindowMinimized)) return;
+                const QWidget* owner = parentWidget();
+                if (owner != nullptr && (owner->windowState() & Qt::WindowMinimized)) return;
                 setWindowState(windowState() & ~Qt::WindowMinimized);
                 hide();
-                QWidget* owner = parentWidget();
-                if (owner != nullptr && (owner->windowState() & Qt::WindowMinimized)) {
-                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-                    owner->activateWindow();
-                }
             });
+        } else if (!minimised && ownerMinimised && isVisible()) {
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            owner->activateWindow();
         }
     }
     QWidget::changeEvent(event);

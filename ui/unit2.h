@@ -16,6 +16,9 @@ public:
     static constexpr int kWidth = 151, kHeight = 164;
     static int WidthForTitle(const QString& title);
 
+    // Shows the legend, above the main window, wherever it was.
+    void Reveal();
+
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
 

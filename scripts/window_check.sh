@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the windows as a real X server and window manager treat them, which
 # Qt's offscreen platform cannot show:
-#  - under openbox, minimising the main window takes the legend along and
-#    both come back together, the legend on top; minimising the legend hides
-#    it and leaves the main window in use;
-#  - without a window manager, the keyboard comes back to the main window
-#    when the save dialog, or a box after it, closes.
+#  - under openbox, by every route (the window manager's buttons, from
+#    outside as a taskbar does, whichever window is in use), minimising the
+#    main window takes the legend along and both come back together, the
+#    legend on top; minimising the legend alone hides it and leaves the main
+#    window in use, and F1 brings it back; a restore right after the start
+#    brings both back, at scale 2 too;
+#  - without a window manager, keys work from the start, and the keyboard
+#    comes back to the main window when the save dialog, or a box after it,
+#    closes.
 # Usage: scripts/window_check.sh [build folder]   (needs Xvfb, openbox, xdotool, xprop)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -36,36 +40,83 @@ stacked_above() {  # 1 when window $1 is above window $2
 start_display
 
 # ---- Under openbox ----------------------------------------------------------
+mapped() { xwininfo -id "$1" | awk '/Map State/ {print $3}'; }
+# The window manager's minimise button: third from the right of the title.
+minimise_button() {
+  local x y w
+  read -r x y w < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {print x, y, w}')
+  xdotool mousemove $((x + w - 44)) $((y - 10)) click 1
+}
+start_app() {
+  "$app" >/dev/null 2>&1 &
+  pids+=($!)
+  main=$(wait_for_window Fractal)
+  legend=$(wait_for_window L-System)
+}
+both() { echo "$(state "$main") $(mapped "$main") / $(state "$legend") $(mapped "$legend")"; }
+gone=$'Iconic IsUnMapped / Iconic IsUnMapped'
+shown=$'Normal IsViewable / Normal IsViewable'
+
 openbox >/dev/null 2>&1 &
 wm=$!
 pids+=($wm)
 sleep 1
-"$app" >/dev/null 2>&1 &
-pids+=($!)
-main=$(wait_for_window Fractal)
-legend=$(wait_for_window L-System)
+start_app
 sleep 0.5
 
 xdotool windowactivate --sync "$main"
-xdotool windowminimize "$main"
+minimise_button "$main"
 sleep 0.7
-check "main minimised: main window" Iconic "$(state "$main")"
-check "main minimised: legend" Iconic "$(state "$legend")"
+check "main's button: both minimised" "$gone" "$(both)"
 xdotool windowactivate "$main"
 sleep 0.7
-check "restored: main window" Normal "$(state "$main")"
-check "restored: legend" Normal "$(state "$legend")"
+check "restored: both shown" "$shown" "$(both)"
 check "restored: legend on top" 1 "$(stacked_above "$legend" "$main")"
 
-# As a click on the legend's minimise button does, the legend is made the
-# window in use first.
+# From outside, as a taskbar or pager does, with the legend in use.
 xdotool windowactivate --sync "$legend"
+xdotool windowminimize "$main"
+sleep 0.7
+check "main from outside, legend in use: both minimised" "$gone" "$(both)"
+xdotool windowactivate "$main"
+sleep 0.7
+check "restored: both shown" "$shown" "$(both)"
+
+# The legend alone: from outside with the main window in use, and by its
+# own button.
+xdotool windowactivate --sync "$main"
 xdotool windowminimize "$legend"
 sleep 0.7
-check "legend minimised: legend hidden" IsUnMapped "$(xwininfo -id "$legend" | awk '/Map State/ {print $3}')"
-check "legend minimised: main window" Normal "$(state "$main")"
-check "legend minimised: main window in use" "$main" "$(xdotool getactivewindow)"
+check "legend from outside: legend hidden" IsUnMapped "$(mapped "$legend")"
+check "legend from outside: main window shown" "Normal IsViewable" "$(state "$main") $(mapped "$main")"
+check "legend from outside: main window in use" "$main" "$(xdotool getactivewindow)"
+xdotool key F1
+sleep 0.7
+check "F1: legend back" "$shown" "$(both)"
+check "F1: legend on top" 1 "$(stacked_above "$legend" "$main")"
+minimise_button "$legend"
+sleep 0.7
+check "legend's button: legend hidden" IsUnMapped "$(mapped "$legend")"
+check "legend's button: main window shown" "Normal IsViewable" "$(state "$main") $(mapped "$main")"
+check "legend's button: main window in use" "$main" "$(xdotool getactivewindow)"
+xdotool windowminimize "$main"
+sleep 0.7
+xdotool windowactivate "$main"
+sleep 0.7
+check "the legend hidden stays hidden across a minimise" "Normal IsViewable / IsUnMapped" \
+  "$(state "$main") $(mapped "$main") / $(mapped "$legend")"
 kill "${pids[-1]}"
+
+# Restored right after the start, before the legend has settled.
+for scale in 1 2 1 2 1 2; do
+  QT_SCALE_FACTOR=$scale start_app
+  xdotool windowminimize "$main"
+  sleep 0.3
+  xdotool windowactivate "$main"
+  sleep 0.7
+  check "restore right after the start at scale $scale: both shown" "$shown" "$(both)"
+  kill "${pids[-1]}"
+done
 kill "$wm"
 sleep 0.5
 
@@ -74,9 +125,10 @@ sleep 0.5
 pids+=($!)
 main=$(wait_for_window Fractal)
 sleep 0.5
-xdotool windowfocus --sync "$main"
+# No click first: the window has the keyboard from the start.
 xdotool key ctrl+s
-dialog=$(wait_for_window "Uložiť kresbu")
+dialog=$(wait_for_window "Uložiť kresbu" || true)
+check "keys from the start: Ctrl+S opens the dialog" 1 "$([ -n "$dialog" ] && echo 1 || echo 0)"
 sleep 0.5
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape

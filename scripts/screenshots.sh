@@ -29,13 +29,29 @@ sleep 1
 pids+=($!)
 main=$(wait_for_window Fractal)
 sleep 1.5  # the legend placed, the drawing done
-# The window with its frame: the client's place widened by the frame's extents.
+# The draw button pressed, as a user does: the keyboard leaves the word
+# field, whose blinking cursor would be caught in some pictures and not in
+# others. The pointer then goes where it highlights nothing.
 info=$(LC_ALL=C xwininfo -id "$main")
 X=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
 Y=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
 WIDTH=$(echo "$info" | awk '/Width:/ {print $2}')
 HEIGHT=$(echo "$info" | awk '/Height:/ {print $2}')
+xdotool mousemove $((X + 640 + 24 + 37)) $((Y + 42 + 376 + 12)) click 1
+xdotool mousemove 0 0
+sleep 1
+# The window with its frame: the client's place widened by the frame's extents.
 read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" \
-  +repage "$out/window.png"
+grab() {
+  import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" \
+    +repage "$1"
+}
+# Made twice, more than half a blink apart: the same picture, or nothing.
+grab "$work/first.png"
+sleep 0.7
+grab "$out/window.png"
+if ! cmp -s "$work/first.png" "$out/window.png"; then
+  echo "the window's picture changed between two grabs" >&2
+  exit 1
+fi
 echo "made $out/window.png and $out/presets.png"

@@ -3,6 +3,9 @@
 // reasons for a failure, the size of an export, and the keyboard afterwards.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include <sys/statvfs.h>
 
 #include "ui/drawing_saver.h"
+#include "ui/translations.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -146,6 +150,52 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
     EXPECT_EQ(boxes[0].kind, BoxKind::Question);
     EXPECT_TRUE(boxes[0].text.startsWith("plain.obj ")) << boxes[0].text.toStdString();
     EXPECT_EQ(Head(folder + "/plain.obj"), "# fracta");
+    QDir(folder).removeRecursively();
+}
+
+// In Slovak, Qt's dialog at its own size cuts its detail columns
+// ("17,...KiB", "Ob...NG"): each shows its widest text whole, and the
+// columns fit beside the names.
+TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
+{
+    const QLocale before;
+    ASSERT_TRUE(LoadQtTranslations(*qApp, QLocale(QLocale::Slovak, QLocale::Slovakia)));
+    QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    const QString folder = TempFolder("ui_save_columns");
+    for (const char* name : {"krivka_a.png", "krivka_b.png", "krivka_c.png"}) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(17000, 'x'));
+    }
+    bool loaded = false;
+    std::vector<std::tuple<int, int, int>> columns;  // shown, needed, header's need
+    int viewport = 0, sections = 0;
+    WithSaveDialog([&](QFileDialog& dialog) {
+        dialog.selectNameFilter(SaveFilters()[static_cast<int>(SaveType::Png)]);
+        dialog.setDirectory(folder);
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        loaded = view != nullptr && model != nullptr && QTest::qWaitFor([&] {
+            return model->rowCount(model->index(QDir(folder).absolutePath())) == 3;
+        });
+        QTest::qWait(50);
+        if (loaded) {
+            for (int column = 1; column < 4; ++column)
+                columns.emplace_back(view->header()->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                     view->header()->sectionSizeHint(column));
+            viewport = view->viewport()->width();
+            for (int column = 0; column < 4; ++column) sections += view->header()->sectionSize(column);
+        }
+        dialog.reject();
+    });
+    QLocale::setDefault(before);
+    LoadQtTranslations(*qApp, before);
+    ASSERT_TRUE(loaded);
+    for (const auto& [shown, needed, header] : columns) {
+        EXPECT_GE(shown, needed);
+        EXPECT_GE(shown, header);
+    }
+    EXPECT_LE(sections, viewport);
     QDir(folder).removeRecursively();
 }
 

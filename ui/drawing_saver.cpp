@@ -5,8 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -46,6 +52,31 @@ double FreeBytes(const QString& path)
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (statvfs(folder.constData(), &room) != 0) return -1;
     return static_cast<double>(room.f_bavail) * static_cast<double>(room.f_frsize);
+}
+
+// Qt's own dialog opens too narrow for its detail columns in longer
+// languages ("17,...KiB", "Ob...NG"): wider, the detail columns fitted to
+// what they show each time a folder has been read (the user still free to
+// drag them), and the names in what is left.
+void ShowDetailColumnsWhole(QFileDialog& dialog)
+{
+    // Once shown: the dialog sizes itself as it opens.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        const QFontMetrics metrics(dialog.font());
+        QSize size(std::max(dialog.width(), 110 * metrics.averageCharWidth()),
+                   std::max(dialog.height(), 30 * metrics.height()));
+        if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableSize() * 0.9);
+        dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    });
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (view == nullptr || model == nullptr) return;
+    const auto fit = [view] {
+        for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
+    fit();
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);  // the names take the rest
 }
 
 QString StartFolder(const QSettings& settings)
@@ -107,6 +138,7 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
         dialog.selectNameFilter(SaveFilters()[static_cast<int>(type)]);
         dialog.setDirectory(StartFolder(settings));
         dialog.selectFile("fractal." + Ending(type));
+        ShowDetailColumnsWhole(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         typed = dialog.selectedFiles().first();
         chosen = std::max(0, static_cast<int>(SaveFilters().indexOf(dialog.selectedNameFilter())));

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on Qt's offscreen platform, driven as a user drives them.
+#include <atomic>
+#include <thread>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -43,6 +46,39 @@ TEST_F(Windows, DrawButtonRedrawsFromTheFields)
     EXPECT_EQ(Raster(), Reference(Fields()));
     EXPECT_NE(Raster(), before);
     EXPECT_TRUE(boxes.empty());
+}
+
+// What the window draws does not depend on the machine's load: beside two
+// busy loops the walk makes the same tries and jumps, and ends as quickly
+// in work as on a quiet machine.
+TEST_F(Windows, ADrawingIsWalkedTheSameWayBesideBusyLoops)
+{
+    Form1->Edit1->setText("F+F-F*F/F+F-F*F/F+F-F*F/F+F-F");
+    Form1->Edit2->setText("9");
+    Form1->Edit3->setText("2");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    const JumpStats quiet = fractal->jumpStats;
+    const std::vector<Color> picture = Raster();
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> loops;
+    for (int i = 0; i < 2; ++i)
+        loops.emplace_back([&busy] {
+            volatile uint64_t n = 0;
+            while (busy.load(std::memory_order_relaxed)) n = n + 1;
+        });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    busy = false;
+    for (std::thread& loop : loops) loop.join();
+
+    const JumpStats& loaded = fractal->jumpStats;
+    EXPECT_GT(quiet.jumps, 0u);
+    EXPECT_EQ(loaded.tries, quiet.tries);
+    EXPECT_EQ(loaded.jumps, quiet.jumps);
+    EXPECT_EQ(loaded.linesWalked, quiet.linesWalked);
+    EXPECT_EQ(loaded.tryingWork, quiet.tryingWork);
+    EXPECT_EQ(Form1->Drawn().stoppedAt, 0u);
+    EXPECT_EQ(Raster(), picture);
 }
 
 TEST_F(Windows, BadInputShowsItsMessageAndLeavesTheAreaCleared)

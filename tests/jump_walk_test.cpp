@@ -5,12 +5,10 @@
 // projection, pen, fault); stops of both walks against the rule.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/block_walk.h"
@@ -18,6 +16,7 @@
 #include "engine/fractal.h"
 #include "engine/subtree_summaries.h"
 #include "engine/walk_program.h"
+#include "busy_loops.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
 #include "export/headless_host.h"
@@ -371,17 +370,11 @@ TEST(JumpWalk, WalksTheSameWayUnderAnyLoad)
     std::vector<Result> quiet;
     for (const Drawing& d : drawings) quiet.push_back(Draw(d, JumpSettings{}));
 
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> spinners;
-    for (int i = 0; i < 2; ++i)
-        spinners.emplace_back([&busy] {
-            volatile uint64_t n = 0;
-            while (busy.load(std::memory_order_relaxed)) n = n + 1;
-        });
     std::vector<Result> loaded;
-    for (const Drawing& d : drawings) loaded.push_back(Draw(d, JumpSettings{}));
-    busy = false;
-    for (std::thread& t : spinners) t.join();
+    {
+        const BusyLoops busy(2);
+        for (const Drawing& d : drawings) loaded.push_back(Draw(d, JumpSettings{}));
+    }
 
     for (size_t i = 0; i < drawings.size(); ++i) {
         const std::string what = Describe(drawings[i]);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on Qt's offscreen platform, driven as a user drives them.
-#include <atomic>
-#include <thread>
-
+#include "busy_loops.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -60,16 +58,10 @@ TEST_F(Windows, ADrawingIsWalkedTheSameWayBesideBusyLoops)
     const JumpStats quiet = fractal->jumpStats;
     const std::vector<Color> picture = Raster();
 
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> loops;
-    for (int i = 0; i < 2; ++i)
-        loops.emplace_back([&busy] {
-            volatile uint64_t n = 0;
-            while (busy.load(std::memory_order_relaxed)) n = n + 1;
-        });
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    busy = false;
-    for (std::thread& loop : loops) loop.join();
+    {
+        const BusyLoops busy(2);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    }
 
     const JumpStats& loaded = fractal->jumpStats;
     EXPECT_GT(quiet.jumps, 0u);

@@ -3,27 +3,33 @@
 
 #include <chrono>
 #include <csignal>
+#include <initializer_list>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+// Those of SIGINT, SIGTERM and SIGHUP that the program did not inherit as
+// ignored: under nohup, or as a background job of a script, they stay
+// ignored, as the core utilities leave them.
 sigset_t Handled()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaddset(&signals, signal);
+    }
     return signals;
 }
 
 }  // namespace
 
-Interrupts::Interrupts()
+Interrupts::Interrupts() : signals_(Handled())
 {
-    const sigset_t signals = Handled();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (sigisemptyset(&signals_)) return;
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     std::thread([this] { Watch(); }).detach();
 }
 
@@ -34,7 +40,7 @@ void Interrupts::Watch()
     // (to the program and to its process group): a repeat this soon after
     // the first is the same one, not a second.
     constexpr auto kSameInterruption = std::chrono::milliseconds(200);
-    const sigset_t signals = Handled();
+    const sigset_t signals = signals_;
     Clock::time_point first{};
     for (;;) {
         int signal = 0;

@@ -10,8 +10,10 @@
 //
 // The signals are blocked in every thread and taken by a thread of their
 // own, rather than caught by a handler, which runs late under the thread
-// sanitizer and could not stop a program blocked in a system call.
+// sanitizer and could not stop a program blocked in a system call. A signal
+// the program inherited as ignored stays ignored.
 #include <atomic>
+#include <csignal>
 
 class Interrupts {
 public:
@@ -28,6 +30,7 @@ public:
 
 private:
     void Watch();
+    const sigset_t signals_;
     std::atomic<int> arrived_{0};
     std::atomic<bool> drawing_{false};
 };

@@ -165,12 +165,13 @@ bool HasUnnamedOutput(pid_t pid)
     return !Shell("ls -l /proc/" + std::to_string(pid) + "/fd 2>/dev/null | grep -F '(deleted)'").out.empty();
 }
 
-// Starts a renderer with `args`; when `untilDrawing`, returns once it draws.
-pid_t StartRender(const std::string& args, bool untilDrawing)
+// Starts a renderer with `args`, after the shell commands of `before`; when
+// `untilDrawing`, returns once it draws.
+pid_t StartRender(const std::string& args, bool untilDrawing, const std::string& before = "")
 {
     pid_t pid = fork();
     if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", ("exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
+        execl("/bin/sh", "sh", "-c", (before + "exec " + std::string(FRACTAL_RENDER) + " " + args).c_str(), nullptr);
         _exit(127);
     }
     for (int waited = 0; untilDrawing && waited < 200 && !HasUnnamedOutput(pid); ++waited)
@@ -206,6 +207,24 @@ TEST(RenderSignals, InterruptStopsTheWalkAndWritesWhatWasDrawn)
         ASSERT_GT(picture.size(), 8u) << signal;
         EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n");
         EXPECT_NE(picture.find("IEND"), std::string::npos);
+    }
+}
+
+// Under nohup, or as a background job of a script, a signal inherited as
+// ignored stays ignored; the others still stop the drawing.
+TEST(RenderSignals, ASignalInheritedAsIgnoredStaysIgnored)
+{
+    const std::pair<int, const char*> cases[] = {{SIGINT, "INT"}, {SIGHUP, "HUP"}};
+    for (const auto& [signal, name] : cases) {
+        const std::string png = Temp(std::string("ignored_") + name + ".png");
+        std::remove(png.c_str());
+        const pid_t pid = StartRender(kLongDrawing + " -o " + png, true, std::string("trap '' ") + name + "; ");
+        kill(pid, signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << name << ": ended by an ignored signal";
+        kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 143) << name;
+        EXPECT_EQ(ReadFile(png).substr(0, 4), "\x89PNG") << name;
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/options.h"
 
+#include <cctype>
+
 #include <cstring>
 #include <strings.h>
 #include <getopt.h>
@@ -151,10 +153,13 @@ std::string ParseSize(const std::string& text, RenderOptions& options)
 // Sorts the outputs by type, once --format is known: the ending of a name
 // says its type, in any case; --format gives one to "-" and to a name
 // without a known ending.
-std::string SortOutputs(const std::vector<std::string>& outputs, const std::string& format, RenderOptions& options)
+std::string SortOutputs(const std::vector<std::string>& outputs, const std::string& given, RenderOptions& options)
 {
+    // In any case, as endings and sizes are.
+    std::string format = given;
+    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!format.empty() && format != "png" && format != "svg" && format != "obj" && format != "path")
-        return "--format takes png, svg, obj or path, not '" + format + "'";
+        return "--format takes png, svg, obj or path, not '" + given + "'";
     int toStandardOutput = options.path ? 1 : 0;
     for (const std::string& file : outputs) {
         std::string type = format;

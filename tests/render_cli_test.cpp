@@ -607,6 +607,8 @@ TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
     }
     const std::string path = Render(drawing + "--path").out;
     EXPECT_EQ(Render(drawing + "-o - -f path").out, path);
+    EXPECT_EQ(Render(drawing + "-o - -f PATH").out, path);  // in any case, as endings are
+    EXPECT_TRUE(Render(drawing + "-o - --format=Svg").out == ReadFile(Temp("format.svg")));
     ASSERT_EQ(Render(drawing + "-f path -o " + Temp("format.txt")).status, 0);
     EXPECT_EQ(ReadFile(Temp("format.txt")), path);
 }

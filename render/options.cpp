@@ -2,7 +2,6 @@
 #include "render/options.h"
 
 #include <cctype>
-
 #include <cstring>
 #include <strings.h>
 #include <getopt.h>

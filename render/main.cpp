@@ -4,6 +4,8 @@
 #include <csignal>
 #include <functional>
 #include <cstdio>
+#include <new>
+#include <system_error>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -86,9 +88,7 @@ public:
     }
 };
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     OpenStandardDescriptors();
     DecimalSeparator = LocaleDecimalSeparator();
@@ -240,4 +240,20 @@ int main(int argc, char** argv)
     }
     if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), standardOutputError);
     return FinishStandardOutput(failed || !written ? 1 : 0, standardOutputError);
+}
+
+}  // namespace
+
+// Memory or a thread refused ends the run with a message; the outputs, not
+// yet in place, are dropped as the stack unwinds and leave the old files.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Complain("memory exhausted");
+    } catch (const std::system_error& e) {  // the only thread, the signals' one, could not start
+        Complain("cannot start a thread: " + e.code().message());
+    }
+    return 1;
 }

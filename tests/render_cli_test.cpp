@@ -228,6 +228,22 @@ TEST(RenderSignals, ASignalInheritedAsIgnoredStaysIgnored)
     }
 }
 
+// Memory refused is said in a message, and the old output stays. (The
+// sanitizers reserve more address space than the limit leaves.)
+TEST(RenderOutputs, MemoryExhaustedIsAMessageAndTouchesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "address space limits do not apply under the sanitizers";
+#endif
+    const std::string png = Temp("memory.png");
+    Shell("echo old > " + png);
+    const Outcome run = Shell("ulimit -v 200000 && " + std::string(FRACTAL_RENDER) + " --size 16384x16384 -o " + png +
+                              " 2>&1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "fractal-render: memory exhausted\n");
+    EXPECT_EQ(ReadFile(png), "old\n");
+}
+
 TEST(RenderProgress, ShownOnlyOnATerminal)
 {
     // About 1.5 s of drawing, then Ctrl+C; the progress line comes at 1 s.

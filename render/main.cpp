@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,11 +34,14 @@ namespace {
 
 // Whether two descriptors are the same terminal: progress there would run
 // into the path printed.
+// Whether two descriptors lead to one terminal; /dev/tty, the controlling
+// terminal whichever it is, is taken as the same as any.
 bool SameTerminal(int a, int b)
 {
     struct stat first {}, second {};
+    const dev_t controlling = makedev(5, 0);
     return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-           first.st_rdev == second.st_rdev;
+           (first.st_rdev == second.st_rdev || first.st_rdev == controlling || second.st_rdev == controlling);
 }
 
 void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
@@ -120,6 +124,15 @@ int Run(int argc, char** argv)
         }
     }
 
+    // A picture is no text: written to a terminal it would only garble it,
+    // as gzip knows.
+    for (const std::string& target : options.png) {
+        if (target == "-" && isatty(STDOUT_FILENO)) {
+            Complain("a PNG picture is not written to a terminal: redirect standard output, or give a file");
+            return 1;
+        }
+    }
+
     Interrupts interrupts;
 
     // Every output is opened before anything is drawn, so that a path that
@@ -147,8 +160,12 @@ int Run(int argc, char** argv)
     const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size(),
                  firstText = firstObj + options.obj.size();
 
-    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO) &&
-                                          !(toStandardOutput && SameTerminal(STDOUT_FILENO, STDERR_FILENO)));
+    // No progress line on a terminal an output goes to (standard output, or a
+    // name such as /dev/tty): it would land inside the output.
+    bool outputOnTerminal = toStandardOutput && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+    for (const auto& file : files)
+        if (file != nullptr && SameTerminal(fileno(file->Stream()), STDERR_FILENO)) outputOnTerminal = true;
+    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
     RenderHost host(options.width, options.height, progress, interrupts);
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);

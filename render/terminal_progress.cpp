@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/terminal_progress.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/ioctl.h>
 
@@ -16,6 +18,8 @@ constexpr std::chrono::milliseconds kInterval(250);
 TerminalProgress::TerminalProgress(FILE* terminal, bool enabled)
     : terminal_(terminal), enabled_(enabled), start_(Clock::now()), lastShown_(start_)
 {
+    const char* term = std::getenv("TERM");
+    dumb_ = term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
 void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
@@ -34,8 +38,16 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
     winsize size{};
     const size_t columns =
         ioctl(fileno(terminal_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-    const std::string shown = line.size() < columns ? line : line.substr(0, columns - 1);
-    std::fprintf(terminal_, "\r%s\x1b[K", shown.c_str());
+    std::string shown = line.size() < columns ? line : line.substr(0, columns - 1);
+    if (dumb_) {
+        // No escape to wipe the line's rest: blanks over what is longer.
+        const size_t length = shown.size();
+        if (shown.size() < lastLength_) shown.append(lastLength_ - shown.size(), ' ');
+        lastLength_ = length;
+        std::fprintf(terminal_, "\r%s", shown.c_str());
+    } else {
+        std::fprintf(terminal_, "\r%s\x1b[K", shown.c_str());
+    }
     std::fflush(terminal_);
     shown_ = true;
 }
@@ -43,7 +55,12 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
 void TerminalProgress::Clear()
 {
     if (!shown_) return;
-    std::fputs("\r\x1b[K", terminal_);
+    if (dumb_) {
+        std::fprintf(terminal_, "\r%s\r", std::string(lastLength_, ' ').c_str());
+        lastLength_ = 0;
+    } else {
+        std::fputs("\r\x1b[K", terminal_);
+    }
     std::fflush(terminal_);
     shown_ = false;
 }

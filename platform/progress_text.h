@@ -37,8 +37,9 @@ extern const Units kSlovak;  // with "."; a copy takes the locale's point
 std::string Count(double n, const std::string& groupSeparator);
 // Lines per second in round figures: "950", "12.5 k", "145 M".
 std::string Rate(double perSecond, const std::string& decimalPoint = ".");
-// The two largest units: "45 s", "12 min 5 s", "3 d 9 h", "2.1 years";
-// beyond a million years only "> 10^6 years".
+// The two largest units, the second left out where it is zero: "45 s",
+// "12 min 5 s", "3 d 9 h", "4 d", "2.1 years"; beyond a million years only
+// "> 10^6 years".
 std::string Duration(double seconds, const Units& units);
 // The decimals a percentage needs: one, or where that would show zero, as
 // many as two digits that are not zero need ("0.0034 %").

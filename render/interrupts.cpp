@@ -40,11 +40,10 @@ void Interrupts::Watch()
     // (to the program and to its process group): a repeat this soon after
     // the first is the same one, not a second.
     constexpr auto kSameInterruption = std::chrono::milliseconds(200);
-    const sigset_t signals = signals_;
     Clock::time_point first{};
     for (;;) {
         int signal = 0;
-        if (sigwait(&signals, &signal) != 0) continue;
+        if (sigwait(&signals_, &signal) != 0) continue;
         const Clock::time_point now = Clock::now();
         if (arrived_.load() != 0 && now - first < kSameInterruption) continue;
         int none = 0;

@@ -2,12 +2,12 @@
 // fractal-render: draws one curve without windows, as the draw button would.
 #include <cerrno>
 #include <csignal>
-#include <functional>
 #include <cstdio>
-#include <new>
-#include <system_error>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -32,10 +32,9 @@
 
 namespace {
 
-// Whether two descriptors are the same terminal: progress there would run
-// into the path printed.
-// Whether two descriptors lead to one terminal; /dev/tty, the controlling
-// terminal whichever it is, is taken as the same as any.
+// Whether two descriptors lead to one terminal, where progress would run
+// into an output; /dev/tty, the controlling terminal whichever it is, is
+// taken as the same as any.
 bool SameTerminal(int a, int b)
 {
     struct stat first {}, second {};

@@ -100,6 +100,14 @@ double Fractal::LinesTotal() const
     return std::pow(static_cast<double>(moves), static_cast<double>(LevelCount(iterations)));
 }
 
+bool Fractal::DrawOverflows() const
+{
+    if (invalid || rejected || !word) return false;
+    bool moves = false;
+    for (const char* c = word.get(); *c != '\0'; ++c) moves = moves || *c == 'F';
+    return moves && LevelCount(iterations) > kMaxWalkLevels;
+}
+
 // Walks the word to the given depth without expanding it, drawing a line a
 // move. Each move's position depends on the one before, through the
 // single-precision stores, while its projection and its line depend on

@@ -43,6 +43,8 @@ public:
     // The number of lines that Draw would draw from the current state:
     // (number of F)^n with n the iterations, or 1 below one iteration.
     double LinesTotal() const;
+    // Whether Draw would fail with "Stack overflow" before its first line.
+    bool DrawOverflows() const;
 
     bool invalid = false;         // the word has a character outside F + - * /
     std::unique_ptr<char[]> word;  // null until the first intake

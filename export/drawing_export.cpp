@@ -49,9 +49,13 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
 
     SvgPathWriter svg(out, host.canvas.Width(), host.canvas.Height());
     ObjCurveWriter obj(out);
+    TextPathWriter text(out);
     if (format == PathFormat::Svg) {
         svg.Start(host.canvas.PenPos());
         host.canvas.SetPathSink(&svg);
+    } else if (format == PathFormat::Text) {
+        text.Start(host.canvas.PenPos());
+        host.canvas.SetPathSink(&text);
     } else {
         obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);
         fractal.SetMoveSink(&obj);
@@ -62,8 +66,8 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
         // The drawing on screen ended at the same fault: so does its path.
     }
     if (host.cancelled) return false;
-    written = format == PathFormat::Svg ? svg.Finish() : obj.Finish();
-    reason = format == PathFormat::Svg ? svg.Error() : obj.Error();
+    written = format == PathFormat::Svg ? svg.Finish() : format == PathFormat::Text ? text.Finish() : obj.Finish();
+    reason = format == PathFormat::Svg ? svg.Error() : format == PathFormat::Text ? text.Error() : obj.Error();
     return true;
 }
 
@@ -132,6 +136,6 @@ double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, 
     // vertex numbers grow to the digits of the last one.
     const double perLine = static_cast<double>(bytes) / static_cast<double>(sampled);
     const double longerNumbers = format == PathFormat::Obj ? Digits(lines) - Digits(static_cast<double>(sampled)) : 0;
-    const double margin = format == PathFormat::Svg ? kSvgEstimateMargin : kObjEstimateMargin;
+    const double margin = format == PathFormat::Obj ? kObjEstimateMargin : kSvgEstimateMargin;
     return lines * (perLine * margin + longerNumbers);
 }

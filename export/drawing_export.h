@@ -11,7 +11,8 @@
 
 #include "engine/fractal_host.h"
 
-enum class PathFormat { Svg, Obj };
+// Text is the "x y" lines of fractal-render's --path.
+enum class PathFormat { Svg, Obj, Text };
 
 struct DrawingRecord {
     std::array<std::string, kFieldCount> fields;
@@ -34,8 +35,8 @@ double ExportLines(const DrawingRecord& drawing);
 
 // What the export would take, erring high: its first kEstimateSample lines
 // written to a counter, and the rest taken as that many bytes a line and a
-// margin more (SVG's pixels wander into more digits than OBJ's coordinates
-// gain), an OBJ's vertex numbers as long as the last one's.
+// margin more (pixels, in SVG or text, wander into more digits than OBJ's
+// coordinates gain), an OBJ's vertex numbers as long as the last one's.
 constexpr uint64_t kEstimateSample = 1 << 16;
 constexpr double kSvgEstimateMargin = 1.25, kObjEstimateMargin = 1.1;
 double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, PathFormat format);

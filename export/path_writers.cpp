@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 void BufferedOut::Put(const char* text, size_t n)
@@ -60,15 +61,28 @@ void SvgPathWriter::Start(Point pen)
     out_.Put("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFE1\"/>\n");
     out_.Put("<path d=\"M" + std::to_string(width_ - 1) + ".5 0V" + std::to_string(height_ - 1) +
              ".5H0\" fill=\"none\" stroke=\"#000\"/>\n");
+    Polyline(pen);
+}
+
+void SvgPathWriter::Polyline(Point from)
+{
     out_.Put("<polyline transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\" "
              "points=\"");
-    out_.PutInt(pen.x);
+    out_.PutInt(from.x);
     out_.PutChar(',');
-    out_.PutInt(pen.y);
+    out_.PutInt(from.y);
+    last_ = from;
+    points_ = 1;
 }
 
 void SvgPathWriter::LineTo(Point end)
 {
+    if (points_ == kSvgChunk) {
+        out_.Put("\"/>\n", 4);
+        Polyline(last_);
+    }
+    last_ = end;
+    ++points_;
     out_.PutChar(' ');
     out_.PutInt(end.x);
     out_.PutChar(',');
@@ -77,7 +91,9 @@ void SvgPathWriter::LineTo(Point end)
 
 bool SvgPathWriter::Finish()
 {
-    out_.Put("\"/>\n</svg>\n");
+    out_.Put("\"/>\n");
+    if (!note_.empty()) out_.Put("<!-- " + note_ + " -->\n");
+    out_.Put("</svg>\n");
     return out_.Flush();
 }
 
@@ -119,6 +135,7 @@ void ObjCurveWriter::Join()
 bool ObjCurveWriter::Finish()
 {
     if (vertices_ > joined_) Join();
+    if (!note_.empty()) out_.Put("# " + note_ + "\n");
     return out_.Flush();
 }
 
@@ -143,4 +160,11 @@ std::string FieldTextsComment(const std::string& program, const std::array<std::
         comment += '"';
     }
     return comment;
+}
+
+std::string StoppedNote(uint64_t linesDrawn, double linesTotal)
+{
+    char total[64];
+    std::snprintf(total, sizeof total, "%.0f", linesTotal);
+    return "stopped after " + std::to_string(linesDrawn) + " of " + total + " lines";
 }

@@ -50,17 +50,34 @@ private:
     BufferedOut out_;
 };
 
+// "stopped after N of M lines", for a path cut short.
+std::string StoppedNote(uint64_t linesDrawn, double linesTotal);
+
+// The pixels as polylines of up to kSvgChunk points, each starting where the
+// one before ended, so that XML parsers read the file with their default
+// limits: libxml2 refuses one attribute over 10 MB, and past about 20 MB of
+// elements of 16384 points it stops with "Huge input lookup", where 8192
+// still passes on a file of 270 MB.
 class SvgPathWriter final : public PathSink {
 public:
+    static constexpr uint64_t kSvgChunk = 4096;
+
     SvgPathWriter(FILE* file, int width, int height) : out_(file), width_(width), height_(height) {}
     void Start(Point pen);
     void LineTo(Point end) override;
+    // A comment that Finish writes at the end.
+    void Note(const std::string& text) { note_ = text; }
     bool Finish();
     int Error() const { return out_.Error(); }
 
 private:
+    void Polyline(Point from);
+
     BufferedOut out_;
     int width_, height_;
+    uint64_t points_ = 0;  // in the polyline being written
+    Point last_{};
+    std::string note_;
 };
 
 // The turtle's start and its position after every move as vertices, joined by
@@ -74,6 +91,8 @@ public:
     // `comment` goes on one line after a "# ".
     void Start(const std::string& comment, float x, float y, float z);
     void MovedTo(float x, float y, float z) override;
+    // A comment that Finish writes at the end.
+    void Note(const std::string& text) { note_ = text; }
     bool Finish();
     int Error() const { return out_.Error(); }
 
@@ -84,4 +103,5 @@ private:
     BufferedOut out_;
     uint64_t vertices_ = 0;
     uint64_t joined_ = 1;  // the first vertex not yet ended by a line element
+    std::string note_;
 };

@@ -94,6 +94,22 @@ std::string Rate(double perSecond, const std::string& decimalPoint)
     return WithPoint(text, decimalPoint);
 }
 
+std::string Size(double bytes, const std::string& decimalPoint)
+{
+    const char* const units[] = {"B", "kB", "MB", "GB", "TB", "PB", "EB"};
+    int unit = 0;
+    while (bytes >= 999.5 && unit < 6) {
+        bytes /= 1000;
+        ++unit;
+    }
+    const double tenths = std::round(bytes * 10);
+    const bool whole = unit == 0 || bytes >= 9.95 || std::fmod(tenths, 10) == 0;
+    char text[48];
+    if (whole) std::snprintf(text, sizeof text, "%.0f %s", std::round(bytes), units[unit]);
+    else std::snprintf(text, sizeof text, "%.1f %s", tenths / 10, units[unit]);
+    return WithPoint(text, decimalPoint);
+}
+
 std::string Duration(double seconds, const Units& units)
 {
     char text[64];

@@ -37,6 +37,8 @@ extern const Units kSlovak;  // with "."; a copy takes the locale's point
 std::string Count(double n, const std::string& groupSeparator);
 // Lines per second in round figures: "950", "12.5 k", "145 M".
 std::string Rate(double perSecond, const std::string& decimalPoint = ".");
+// A size in round figures, powers of 1000: "512 B", "2.4 kB", "104 MB".
+std::string Size(double bytes, const std::string& decimalPoint = ".");
 // The two largest units, the second left out where it is zero: "45 s",
 // "12 min 5 s", "3 d 9 h", "4 d", "2.1 years"; beyond a million years only
 // "> 10^6 years".

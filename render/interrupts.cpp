@@ -9,28 +9,50 @@
 
 namespace {
 
-// Those of SIGINT, SIGTERM and SIGHUP that the program did not inherit as
-// ignored: under nohup, or as a background job of a script, they stay
-// ignored, as the core utilities leave them.
-sigset_t Handled()
+// Those of `signals` that the program did not inherit as ignored: under
+// nohup, or as a background job of a script, they stay ignored, as the core
+// utilities leave them.
+sigset_t NotIgnored(std::initializer_list<int> signals)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : signals) {
         struct sigaction inherited {};
         if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-        sigaddset(&signals, signal);
+        sigaddset(&set, signal);
     }
-    return signals;
+    return set;
 }
 
 }  // namespace
 
-Interrupts::Interrupts() : signals_(Handled())
+// SIGXFSZ is among them so that a file past `ulimit -f` is a write error
+// with its reason, as a full disk is.
+Interrupts::Interrupts(void (*cleanUp)())
+    : cleanUp_(cleanUp),
+      interrupts_(NotIgnored({SIGINT, SIGTERM, SIGHUP})),
+      fatal_(NotIgnored({SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+                         SIGPWR, SIGSTKFLT}))
 {
-    if (sigisemptyset(&signals_)) return;
-    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    sigorset(&watched_, const_cast<sigset_t*>(&interrupts_), const_cast<sigset_t*>(&fatal_));
+    sigaddset(&watched_, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
     std::thread([this] { Watch(); }).detach();
+}
+
+void Interrupts::End(int signal)
+{
+    cleanUp_();
+    if (sigismember(&fatal_, signal)) {
+        // Of the signal itself, as it would have ended the program.
+        std::signal(signal, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(signal);
+    }
+    _exit(128 + signal);
 }
 
 void Interrupts::Watch()
@@ -43,11 +65,45 @@ void Interrupts::Watch()
     Clock::time_point first{};
     for (;;) {
         int signal = 0;
-        if (sigwait(&signals_, &signal) != 0) continue;
-        const Clock::time_point now = Clock::now();
-        if (arrived_.load() != 0 && now - first < kSameInterruption) continue;
-        int none = 0;
-        if (!(drawing_.load() && arrived_.compare_exchange_strong(none, signal))) _exit(128 + signal);
-        first = now;
+        if (sigwait(&watched_, &signal) != 0) continue;
+        if (signal == SIGCONT) {
+            continued_.fetch_add(1);
+            continue;
+        }
+        if (sigismember(&interrupts_, signal)) {
+            const Clock::time_point now = Clock::now();
+            if (arrived_.load() != 0 && now - first < kSameInterruption) continue;
+            int none = 0;
+            if (drawing_.load() && arrived_.compare_exchange_strong(none, signal)) {
+                first = now;
+                continue;
+            }
+        }
+        std::unique_lock<std::mutex> hold(holdLock_);
+        if (held_) {
+            if (pending_ == 0) pending_ = signal;
+            continue;
+        }
+        End(signal);
     }
+}
+
+void Interrupts::HoldOff()
+{
+    std::lock_guard<std::mutex> hold(holdLock_);
+    held_ = true;
+}
+
+void Interrupts::Resume()
+{
+    std::unique_lock<std::mutex> hold(holdLock_);
+    held_ = false;
+    if (pending_ != 0) End(pending_);
+}
+
+void Interrupts::DieOfBrokenPipe()
+{
+    if (!sigismember(&fatal_, SIGPIPE)) return;
+    std::unique_lock<std::mutex> hold(holdLock_);
+    End(SIGPIPE);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render: draws one curve without windows, as the draw button would.
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -17,10 +19,13 @@
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/png_writer.h"
+#include "platform/printable.h"
+#include "platform/progress_text.h"
 #include "export/headless_host.h"
 #include "render/options.h"
 #include "render/field_check.h"
 #include "render/interrupts.h"
+#include "export/drawing_export.h"
 #include "export/output_file.h"
 #include "export/path_writers.h"
 #include "render/standard_streams.h"
@@ -43,7 +48,9 @@ bool SameTerminal(int a, int b)
            (first.st_rdev == second.st_rdev || first.st_rdev == controlling || second.st_rdev == controlling);
 }
 
-void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", problem.c_str()); }
+// With its control characters shown as escapes: names and field texts are the
+// user's, and a terminal would act on them.
+void Complain(const std::string& problem) { std::fprintf(stderr, "fractal-render: %s\n", Printable(problem).c_str()); }
 
 // Stops the walk on an interrupt or when an output can no longer be
 // written, and keeps the terminal informed.
@@ -53,12 +60,16 @@ public:
         : HeadlessHost(width, height), progress_(progress), interrupts_(interrupts)
     {
     }
-    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
+    bool ContinueWalk(uint64_t drawn, double total) override
     {
-        progress_.Update(linesDrawn, linesTotal);
+        linesDrawn = drawn;
+        linesTotal = total;
+        progress_.Update(drawn, total, interrupts_.Continued());
         return interrupts_.Arrived() == 0 && !(outputFailed && outputFailed());
     }
     std::function<bool()> outputFailed;
+    uint64_t linesDrawn = 0;  // when the walk last asked
+    double linesTotal = 0;
 
 private:
     TerminalProgress& progress_;
@@ -91,15 +102,67 @@ public:
     }
 };
 
+enum class Type { Png, Svg, Obj, Text };
+
+// One output: its file (none for standard output, "-") and its writer.
+struct Output {
+    std::string target;
+    Type type;
+    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<SvgPathWriter> svg;
+    std::unique_ptr<ObjCurveWriter> obj;
+    std::unique_ptr<TextPathWriter> text;
+    int error = 0;  // the system's reason for a failed write, or 0
+
+    FILE* Stream() const { return file ? file->Stream() : stdout; }
+    int WriterError() const { return svg ? svg->Error() : obj ? obj->Error() : text ? text->Error() : error; }
+};
+
+std::vector<Output> SortedOutputs(const RenderOptions& options)
+{
+    std::vector<Output> outputs;
+    const std::pair<const std::vector<std::string>*, Type> kinds[] = {
+        {&options.png, Type::Png}, {&options.svg, Type::Svg}, {&options.obj, Type::Obj}, {&options.text, Type::Text}};
+    if (options.path) outputs.push_back({"-", Type::Text, nullptr, nullptr, nullptr, nullptr});
+    for (const auto& [targets, type] : kinds)
+        for (const std::string& target : *targets) outputs.push_back({target, type, nullptr, nullptr, nullptr, nullptr});
+    return outputs;
+}
+
+// What a path file would take, and whether its file system and --max-size
+// leave room for it; "" when they do.
+std::string RoomFor(const Output& output, const std::array<std::string, kFieldCount>& fields, double maxSize)
+{
+    if (output.type == Type::Png || !output.file) return "";
+    const uint64_t free = output.file->FreeBytes();
+    if (free == UINT64_MAX) return "";  // a pipe or device
+    DrawingRecord drawing;
+    drawing.fields = fields;
+    const PathFormat format =
+        output.type == Type::Svg ? PathFormat::Svg : output.type == Type::Obj ? PathFormat::Obj : PathFormat::Text;
+    const double bytes = EstimatedBytes("fractal-render " FRACTAL_VERSION, drawing, format);
+    const std::string about = output.target + " would take about " + progress::Size(bytes);
+    if (bytes > static_cast<double>(free))
+        return about + ", but only " + progress::Size(static_cast<double>(free)) + " are free on its file system";
+    if (maxSize >= 0 && bytes > maxSize)
+        return about + ", more than --max-size allows (" + progress::Size(maxSize) +
+               "): give --max-size with a larger size, or none, to write it";
+    return "";
+}
+
 int Run(int argc, char** argv)
 {
-    OpenStandardDescriptors();
+    if (!OpenStandardDescriptors()) {
+        // Without them an output could become standard output or error.
+        Complain("cannot open /dev/null for a closed standard descriptor");
+        return 2;
+    }
     DecimalSeparator = LocaleDecimalSeparator();
 
     RenderOptions options;
     const std::string problem = ParseOptions(argc, argv, options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", problem.c_str());
+        std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", Printable(problem).c_str());
         return 2;
     }
     if (options.help) {
@@ -132,89 +195,89 @@ int Run(int argc, char** argv)
         }
     }
 
-    Interrupts interrupts;
+    Interrupts interrupts(&OutputFile::RemoveTemporaries);
+    TerminalProgress progress(stderr, false);
+    RenderHost host(options.width, options.height, progress, interrupts);
+    host.SetPresetFields(options.preset);
+    for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
+    Fractal fractal(host);
+    fractal.Clear();
+    fractal.ReadParameters();
+    for (const std::string& m : host.messages) {
+        Complain(m);
+        return FinishStandardOutput(1);
+    }
+    // Known before the first line: refused with every output as it was.
+    if (fractal.DrawOverflows()) {
+        Complain(EStackOverflow().what());
+        return FinishStandardOutput(1);
+    }
 
-    // Every output is opened before anything is drawn, so that a path that
-    // cannot be written is known at once.
-    std::vector<std::string> targets = options.png;
-    for (const auto* more : {&options.svg, &options.obj, &options.text})
-        targets.insert(targets.end(), more->begin(), more->end());
-    // Standard output ("-") has no file of its own: a null entry.
-    std::vector<std::unique_ptr<OutputFile>> files;
-    bool toStandardOutput = options.path;
-    for (const std::string& target : targets) {
-        if (target == "-") {
-            files.emplace_back();
-            toStandardOutput = true;
-            continue;
-        }
-        files.push_back(std::make_unique<OutputFile>());
+    // Every output is checked, and then opened, before anything is drawn, so
+    // that one that cannot be written is known at once and touches nothing.
+    std::vector<Output> outputs = SortedOutputs(options);
+    for (Output& output : outputs) {
+        if (output.target == "-") continue;
+        output.file = std::make_unique<OutputFile>();
         std::string error;
-        if (!files.back()->Open(target, error)) {
+        if (!output.file->Prepare(output.target, error)) {
             Complain(error);
             return FinishStandardOutput(1);
         }
     }
-    auto stream = [&](size_t k) { return files[k] ? files[k]->Stream() : stdout; };
-    const size_t firstSvg = options.png.size(), firstObj = firstSvg + options.svg.size(),
-                 firstText = firstObj + options.obj.size();
+    for (const Output& output : outputs) {
+        const std::string refused = RoomFor(output, host.fields, options.maxSize);
+        if (!refused.empty()) {
+            Complain(refused);
+            return FinishStandardOutput(1);
+        }
+    }
+    for (Output& output : outputs) {
+        std::string error;
+        if (output.file && !output.file->Create(error)) {
+            Complain(error);
+            return FinishStandardOutput(1);
+        }
+    }
 
     // No progress line on a terminal an output goes to (standard output, or a
     // name such as /dev/tty): it would land inside the output.
-    bool outputOnTerminal = toStandardOutput && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
-    for (const auto& file : files)
-        if (file != nullptr && SameTerminal(fileno(file->Stream()), STDERR_FILENO)) outputOnTerminal = true;
-    TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
-    RenderHost host(options.width, options.height, progress, interrupts);
-    host.SetPresetFields(options.preset);
-    for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
-
-    Fractal fractal(host);
-    fractal.Clear();
-    fractal.ReadParameters();
+    bool outputOnTerminal = false;
+    for (const Output& output : outputs)
+        if (SameTerminal(fileno(output.Stream()), STDERR_FILENO)) outputOnTerminal = true;
+    progress = TerminalProgress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
 
     const Point start = host.canvas.PenPos();
     PathTee lines;
-    TextPathWriter text(stdout);
-    if (options.path) {
-        text.Start(start);
-        lines.Add(&text);
-    }
-    std::vector<std::unique_ptr<TextPathWriter>> texts;
-    for (size_t k = firstText; k < files.size(); ++k) {
-        texts.push_back(std::make_unique<TextPathWriter>(stream(k)));
-        texts.back()->Start(start);
-        lines.Add(texts.back().get());
-    }
-    std::vector<std::unique_ptr<SvgPathWriter>> svgs;
-    for (size_t k = firstSvg; k < firstObj; ++k) {
-        svgs.push_back(std::make_unique<SvgPathWriter>(stream(k), options.width, options.height));
-        svgs.back()->Start(start);
-        lines.Add(svgs.back().get());
+    MoveTee moves;
+    for (Output& output : outputs) {
+        switch (output.type) {
+        case Type::Png: break;
+        case Type::Svg:
+            output.svg = std::make_unique<SvgPathWriter>(output.Stream(), options.width, options.height);
+            output.svg->Start(start);
+            lines.Add(output.svg.get());
+            break;
+        case Type::Text:
+            output.text = std::make_unique<TextPathWriter>(output.Stream());
+            output.text->Start(start);
+            lines.Add(output.text.get());
+            break;
+        case Type::Obj:
+            output.obj = std::make_unique<ObjCurveWriter>(output.Stream());
+            output.obj->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y,
+                              fractal.z);
+            moves.Add(output.obj.get());
+            break;
+        }
     }
     if (!lines.Empty()) host.canvas.SetPathSink(&lines);
-    MoveTee moves;
-    std::vector<std::unique_ptr<ObjCurveWriter>> objs;
-    for (size_t k = firstObj; k < firstText; ++k) {
-        objs.push_back(std::make_unique<ObjCurveWriter>(stream(k)));
-        objs.back()->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y, fractal.z);
-        moves.Add(objs.back().get());
-    }
     if (!moves.Empty()) fractal.SetMoveSink(&moves);
 
     bool failed = false;
-    for (const std::string& m : host.messages) {
-        Complain(m);
-        failed = true;
-    }
     host.outputFailed = [&] {
-        if (options.path && text.Error() != 0) return true;
-        for (const auto& t : texts)
-            if (t->Error() != 0) return true;
-        for (const auto& svg : svgs)
-            if (svg->Error() != 0) return true;
-        for (const auto& obj : objs)
-            if (obj->Error() != 0) return true;
+        for (const Output& output : outputs)
+            if (output.WriterError() != 0) return true;
         return false;
     };
     interrupts.Drawing();
@@ -228,34 +291,67 @@ int Run(int argc, char** argv)
     interrupts.DrawingDone();
     progress.Clear();
 
-    bool written = !options.path || text.Finish();
-    for (auto& t : texts) written = t->Finish() && written;
-    for (auto& svg : svgs) written = svg->Finish() && written;
-    for (auto& obj : objs) written = obj->Finish() && written;
-    int standardOutputError = text.Error();  // the system's reason, for standard output
-    for (size_t k = 0; k < files.size(); ++k) {
-        if (files[k] != nullptr) continue;
-        const int e = k < firstSvg ? 0 : k < firstObj ? svgs[k - firstSvg]->Error()
-                                      : k < firstText ? objs[k - firstObj]->Error() : texts[k - firstText]->Error();
-        if (standardOutputError == 0) standardOutputError = e;
-    }
-    for (size_t k = 0; k < firstSvg; ++k) {
-        errno = 0;
-        if (!WritePng(host.canvas, stream(k))) {
-            written = false;
-            if (files[k] == nullptr && standardOutputError == 0) standardOutputError = errno;
+    // A path cut by an interruption says so at its end.
+    if (interrupts.Arrived() != 0) {
+        const std::string note = StoppedNote(host.linesDrawn, host.linesTotal);
+        for (Output& output : outputs) {
+            if (output.svg) output.svg->Note(note);
+            if (output.obj) output.obj->Note(note);
         }
     }
-    for (auto& file : files) {
-        if (file == nullptr) continue;
+    for (Output& output : outputs) {
+        if (output.svg) output.svg->Finish();
+        if (output.obj) output.obj->Finish();
+        if (output.text) output.text->Finish();
+        if (output.type == Type::Png && output.WriterError() == 0) {
+            errno = 0;
+            if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
+        }
+    }
+    // A reader gone from a pipe ends the program as it would have ended it
+    // at that write, once the temporaries are gone.
+    for (const Output& output : outputs)
+        if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
+
+    // Every output ready, or none put in place: a failing one leaves the
+    // others' old files as they were.
+    int standardOutputError = 0;
+    std::vector<bool> ready(outputs.size(), true);
+    bool anyFailed = false;
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        Output& output = outputs[k];
         std::string error;
-        if (!file->Commit(error)) {
+        if (!output.file) {
+            if (standardOutputError == 0) standardOutputError = output.WriterError();
+            ready[k] = output.WriterError() == 0;
+        } else if (!output.file->Ready(error, output.WriterError())) {
             Complain(error);
-            written = false;
+            ready[k] = false;
         }
+        anyFailed = anyFailed || !ready[k];
+    }
+    if (anyFailed) {
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            if (!ready[k] || !outputs[k].file) continue;
+            outputs[k].file->Discard();
+            Complain(outputs[k].target + ": " + (outputs[k].file->Existed() ? "left as it was" : "not written") +
+                     ", as another output failed");
+        }
+    } else {
+        // Short, at the disk's speed: no signal may cut a file written in
+        // place.
+        interrupts.HoldOff();
+        for (Output& output : outputs) {
+            std::string error;
+            if (output.file && !output.file->Place(error)) {
+                Complain(error);
+                anyFailed = true;
+            }
+        }
+        interrupts.Resume();
     }
     if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), standardOutputError);
-    return FinishStandardOutput(failed || !written ? 1 : 0, standardOutputError);
+    return FinishStandardOutput(failed || anyFailed ? 1 : 0, standardOutputError);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ const char* const kRenderHelp =
     "                        origin and scale stay, a larger area shows more\n"
     "                        of the curve. At most 1 GiB of raster; the whole\n"
     "                        program then stays under 1040 MiB.\n"
+    "      --max-size=SIZE   refuse a path file (.svg, .obj, path text) that is\n"
+    "                        estimated larger than SIZE: a number with k, M, G\n"
+    "                        or T (powers of 1000), or none; default 1G. A path\n"
+    "                        file larger than the room on its file system is\n"
+    "                        always refused. Both before anything is drawn.\n"
     "  -q, --quiet           no progress display on the terminal\n"
     "  -h, --help            show this text and exit\n"
     "  -V, --version         show the version and exit\n"
@@ -70,6 +75,7 @@ enum OptionId {
     kHelp = 'h',
     kVersion = 'V',
     kPath = 256,
+    kMaxSize,
     kWord,
     kIterations,
     kStep,
@@ -93,6 +99,7 @@ const option kLongOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"path", no_argument, nullptr, kPath},
     {"size", required_argument, nullptr, kSize},
+    {"max-size", required_argument, nullptr, kMaxSize},
     {"quiet", no_argument, nullptr, kQuiet},
     {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
@@ -146,6 +153,28 @@ std::string ParseSize(const std::string& text, RenderOptions& options)
     if (bytes > kMaxRasterBytes) return "--size " + text + " needs " + std::to_string(bytes) + " bytes of raster; " + limit;
     options.width = static_cast<int>(w);
     options.height = static_cast<int>(h);
+    return "";
+}
+
+std::string ParseMaxSize(const std::string& text, RenderOptions& options)
+{
+    if (text == "none") {
+        options.maxSize = -1;
+        return "";
+    }
+    static const std::pair<char, double> kUnits[] = {{'k', 1e3}, {'K', 1e3}, {'M', 1e6}, {'G', 1e9}, {'T', 1e12}};
+    std::string digits = text;
+    double unit = 1;
+    for (const auto& [letter, size] : kUnits) {
+        if (!digits.empty() && digits.back() == letter) {
+            digits.pop_back();
+            unit = size;
+        }
+    }
+    long long value = 0;
+    if (!ParseDimension(digits, value))
+        return "--max-size takes a size such as 500M, 2G or 3000000000, or none, not '" + text + "'";
+    options.maxSize = static_cast<double>(value) * unit;
     return "";
 }
 
@@ -207,6 +236,7 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         case kOutput: outputs.push_back(value); break;
         case kFormat: format = value; break;
         case kSize: problem = ParseSize(value, options); break;
+        case kMaxSize: problem = ParseMaxSize(value, options); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
         case kHelp: options.help = true; break;

@@ -23,6 +23,8 @@ struct RenderOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
+    // A path file estimated larger than this is refused; negative for none.
+    double maxSize = 1e9;
     int width = kAreaWidth;
     int height = kAreaHeight;
 };

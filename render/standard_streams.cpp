@@ -7,15 +7,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void OpenStandardDescriptors()
+bool OpenStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             // The lowest free descriptor: this one, as those below are open.
             const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-            if (opened != fd && opened >= 0) close(opened);
+            if (opened != fd) {
+                if (opened >= 0) close(opened);
+                return false;
+            }
         }
     }
+    return true;
 }
 
 int FinishStandardOutput(int status, int earlierError)

@@ -5,8 +5,10 @@
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
 // no file the program opens can take its place. It is opened for the other
 // direction than the descriptor's own, so that writing to a closed standard
-// output still fails as it would have (EBADF).
-void OpenStandardDescriptors();
+// output still fails as it would have (EBADF). False when one stays closed
+// (no /dev/null): the program must not run, or an output could become its
+// standard output.
+bool OpenStandardDescriptors();
 
 // Flushes and closes standard output, and reports a failed write there
 // ("fractal-render: write error: <reason>") with status 1 unless `status`

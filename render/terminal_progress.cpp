@@ -16,16 +16,24 @@ constexpr std::chrono::milliseconds kInterval(250);
 }  // namespace
 
 TerminalProgress::TerminalProgress(FILE* terminal, bool enabled)
-    : terminal_(terminal), enabled_(enabled), start_(Clock::now()), lastShown_(start_)
+    : terminal_(terminal), enabled_(enabled), start_(Clock::now()), lastShown_(start_), lastUpdate_(start_)
 {
     const char* term = std::getenv("TERM");
     dumb_ = term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal)
+void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned continued)
 {
     if (!enabled_) return;
     const Clock::time_point now = Clock::now();
+    // The walk asks many times a second: the gap since it last asked is the
+    // time it was stopped, to within that.
+    if (continued != continued_) {
+        continued_ = continued;
+        start_ += now - lastUpdate_;
+        lastShown_ += now - lastUpdate_;
+    }
+    lastUpdate_ = now;
     if (now - start_ < kDelay || (shown_ && now - lastShown_ < kInterval)) return;
     lastShown_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();

@@ -15,7 +15,9 @@ public:
     TerminalProgress(FILE* terminal, bool enabled);
     ~TerminalProgress() { Clear(); }
 
-    void Update(uint64_t linesDrawn, double linesTotal);
+    // `continued` counts the program's continuations after a stop (SIGCONT):
+    // the time stopped is left out of the rate and the time left.
+    void Update(uint64_t linesDrawn, double linesTotal, unsigned continued = 0);
     // Wipes the line, so that what is printed next starts clean.
     void Clear();
 
@@ -26,6 +28,7 @@ private:
     bool shown_ = false;
     bool dumb_ = false;       // TERM=dumb: no escapes
     size_t lastLength_ = 0;   // of the line shown last, on a dumb terminal
-    Clock::time_point start_, lastShown_;
+    Clock::time_point start_, lastShown_, lastUpdate_;
+    unsigned continued_ = 0;
     progress::SteadyPercent percent_;
 };

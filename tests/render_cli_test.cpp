@@ -468,7 +468,10 @@ TEST(RenderStandardStreams, FailedWritesAreReportedAndNoOutputTakesADescriptor)
     const std::string svg = Temp("descriptor.svg");
     const std::string long12 = "--word F+F-F*F/F+F-F*F/F+F --iterations 12 --step 1";
     const Case cases[] = {
-        {"--preset 0 --path -o " + svg + " 2>&1 >&-", 1, "fractal-render: write error: Bad file descriptor\n"},
+        // The path printed failed: the SVG beside it is not put in place either.
+        {"--preset 0 --path -o " + svg + " 2>&1 >&-", 1,
+         "fractal-render: " + svg + ": not written, as another output failed\n"
+         "fractal-render: write error: Bad file descriptor\n"},
         {"--path 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
         {"--version 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
         {"--help 2>&1 >&-", 1, "fractal-render: write error: Bad file descriptor\n"},
@@ -483,7 +486,7 @@ TEST(RenderStandardStreams, FailedWritesAreReportedAndNoOutputTakesADescriptor)
         EXPECT_EQ(run.out, c.message) << c.args;
     }
     // The path drawn while standard output was closed is not in the SVG.
-    Shell(std::string(FRACTAL_RENDER) + " --preset 0 --path -o " + svg + " >&- 2>/dev/null");
+    Shell(std::string(FRACTAL_RENDER) + " --preset 0 -o " + svg + " >&- 2>/dev/null");
     EXPECT_EQ(ReadFile(svg).substr(0, 5), "<?xml");
     const Outcome piped = Shell("trap '' PIPE; { timeout 20 " + std::string(FRACTAL_RENDER) + " --path " + long12 +
                                 " 2>" + Temp("pipe.err") + "; echo $? >" + Temp("pipe.status") +
@@ -538,7 +541,7 @@ TEST(RenderSignals, NothingIsLeftBehindWhateverEndsTheProgram)
     Shell("rm -rf " + dir + " && mkdir -p " + dir);
     const int signals[] = {SIGKILL, SIGQUIT, SIGPIPE};
     for (int signal : signals) {
-        const pid_t pid = StartRender(kLongDrawing + " -o " + dir + "/a.png -o " + dir + "/a.obj", true);
+        const pid_t pid = StartRender(kLongDrawing + " -o " + dir + "/a.png -o " + dir + "/b.png", true);
         kill(pid, signal);
         EXPECT_EQ(Wait(pid), 128 + signal);
         EXPECT_EQ(Shell("ls -A " + dir).out, "") << signal;

@@ -374,8 +374,11 @@ TEST_F(Windows, ASavedPathEndsWhereTheDrawingWasStopped)
     const QString svg = QString::fromStdString(testing::TempDir() + "ui_test_stopped.svg");
     ASSERT_TRUE(Form1->SaveDrawing({svg, SaveType::Svg}));
     const std::string text = FileText(svg);
+    // Each polyline after the first starts again at the last point.
+    size_t polylines = 0;
+    for (size_t at = text.find("<polyline"); at != std::string::npos; at = text.find("<polyline", at + 1)) ++polylines;
     const size_t points = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
-    EXPECT_EQ(points, drawn + 1);
+    EXPECT_EQ(points - (polylines - 1), drawn + 1);
     // The last point is where the pen stands.
     const Point pen = Form1->DrawingArea().PenPos();
     EXPECT_NE(text.find(" " + std::to_string(pen.x) + "," + std::to_string(pen.y) + "\"/>"), std::string::npos);

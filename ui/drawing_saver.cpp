@@ -22,6 +22,7 @@
 
 #include "export/output_file.h"
 #include "platform/png_writer.h"
+#include "platform/progress_text.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_runner.h"
 
@@ -107,16 +108,7 @@ SaveTarget TargetFor(const QString& typed, SaveType chosen)
 
 QString SizeText(double bytes, const QLocale& locale)
 {
-    const char* const units[] = {"B", "kB", "MB", "GB", "TB", "PB", "EB"};
-    int unit = 0;
-    while (bytes >= 999.5 && unit < 6) {
-        bytes /= 1000;
-        ++unit;
-    }
-    const double tenths = std::round(bytes * 10);
-    const bool whole = unit == 0 || bytes >= 9.95 || std::fmod(tenths, 10) == 0;
-    const QString number = whole ? locale.toString(std::round(bytes), 'f', 0) : locale.toString(tenths / 10, 'f', 1);
-    return number + " " + units[unit];
+    return QString::fromStdString(progress::Size(bytes, locale.decimalPoint().toStdString()));
 }
 
 void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawing)

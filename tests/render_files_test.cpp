@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// fractal-render against hostile files, folders, descriptors and signals,
+// through the real executable: a good file is never destroyed, and every
+// refusal gives the system's reason.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#include "run_command.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string ReadFile(const std::string& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// A folder of its own for each case.
+std::string Fresh(const std::string& name)
+{
+    const std::string dir = testing::TempDir() + "render_files_" + name;
+    Shell("rm -rf " + dir + " && mkdir -p " + dir);
+    return dir;
+}
+
+// Runs `script` in `dir` under sh, with $R the renderer, $SHIM the library
+// that takes unnamed files away, and standard error with standard output.
+Outcome Script(const std::string& dir, const std::string& script)
+{
+    const std::string file = dir + ".sh";
+    std::ofstream(file) << "cd '" << dir << "' || exit 99\nexport R='" << FRACTAL_RENDER << "' SHIM='"
+                        << NO_TMPFILE_SHIM << "'\n"
+                        << script << "\n";
+    return Shell("sh " + file + " 2>&1");
+}
+
+bool Root() { return geteuid() == 0 && Shell("unshare -m true 2>/dev/null && echo yes").out == "yes\n"; }
+
+// A drawing of 10^12 lines near the origin that walks for hours.
+const char* const kLong = "--word F+F-F*F/F+F-F*F/F+F --iterations 12 --step 1 --alpha 151 --beta 45";
+const std::string kSixtyF = "--word " + std::string(60, 'F');
+
+struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> says;  // each somewhere in what the script prints
+    std::vector<std::string> never;
+    bool root = false;         // mounts, other users
+    bool unsanitized = false;  // no /proc, which the sanitizers read
+};
+
+// Each case: what a user or packager tried, and what they must see.
+TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
+{
+    const std::string draw = std::string("$R ") + kLong;
+    const Case cases[] = {
+        // Written in place: the room is reserved before a byte changes.
+        {"full_disk_in_place",
+         "mkdir fs && unshare -m sh -c 'mount -t tmpfs -o size=64k none fs && head -c 40000 /dev/zero >fs/filler && "
+         "head -c 20000 /dev/urandom >fs/y.png && ln fs/y.png fs/z.png && cp fs/y.png before && "
+         "$R --size 3000x3000 -o fs/y.png; echo status $?; cmp fs/y.png before && echo kept'",
+         {"cannot write fs/y.png: No space left on device", "status 1", "kept"}, {}, true},
+        // Another writer holds the file: this one waits, and an interruption
+        // while it waits leaves the file as it was.
+        {"locked_target",
+         "echo old >y.png && ln y.png z.png && $R -o reference.png && "
+         "flock -o y.png sh -c '$R -o y.png & echo $! >pid; sleep 1; echo \"locked: $(cat y.png)\"' && "
+         "for i in $(seq 200); do kill -0 $(cat pid) 2>/dev/null || break; sleep 0.1; done; "
+         "cmp z.png reference.png && echo replaced",
+         {"locked: old", "replaced"}, {}},
+        {"interrupted_while_waiting",
+         "echo old >y.png && ln y.png z.png && "
+         "flock -o y.png sh -c '$R -o y.png & p=$!; sleep 1; kill -TERM $p; wait $p; echo status $?'; "
+         "echo \"now: $(cat z.png)\"; ls -A",
+         {"status 143", "now: old"}, {".y.png"}},
+        // One failing output: the others keep their old files, and the reason
+        // is the failing writer's own.
+        {"one_output_fails",
+         "echo good >y.obj && $R -f svg -o /dev/full -o y.obj -o new.png; echo status $?; cat y.obj; ls -A",
+         {"cannot write /dev/full: No space left on device", "y.obj: left as it was, as another output failed",
+          "new.png: not written, as another output failed", "status 1", "good"},
+         {"Input/output error", "new.png\n"}},
+        // Known before the walk: nothing opened, nothing replaced.
+        {"stack_overflow",
+         "echo good >a.png && echo good >a.obj && $R --iterations 999999999 -o a.png -o a.obj; echo status $?; "
+         "cat a.png a.obj",
+         {"fractal-render: Stack overflow", "status 1", "good\ngood"}, {}},
+        {"sticky_folder_of_another",
+         "mkdir -m 1777 sticky && echo old >sticky/f.png && chmod 666 sticky/f.png && "
+         "setpriv --reuid=65534 --regid=65534 --clear-groups $R -o sticky/f.png; echo status $?; "
+         "head -c 4 sticky/f.png | tail -c 3; echo; stat -c %u sticky/f.png; ls -A sticky",
+         {"status 0", "PNG\n0\nf.png\n"}, {}, true},
+        {"no_proc",
+         "echo old >old.png && unshare -m sh -c 'umount -l /proc && $R -o new.svg -o old.png; echo status $?' && "
+         "head -c 4 old.png | tail -c 3; echo; ls -A",
+         {"status 0", "PNG\nnew.svg\nold.png\n"}, {}, true, true},
+        // Huge paths: refused at once, with the estimate.
+        {"huge_path",
+         "$R " + kSixtyF + " --iterations 9 -o huge.svg -o huge.obj; echo status $?; ls -A",
+         {"huge.svg would take about 2", "PB, but only", "are free on its file system", "status 1"},
+         {"huge.svg\n", "huge.obj\n"}},
+        {"above_max_size",
+         "$R " + kSixtyF + " --iterations 4 --max-size 10M -o big.svg; echo status $?; ls -A",
+         {"big.svg would take about 2", "more than --max-size allows (10 MB)", "status 1"}, {"big.svg\n"}},
+        {"stopped_path_says_so",
+         "timeout -s INT 1.5 " + draw + " -o - -f svg | tail -c 60; timeout -s INT 1.5 " + draw +
+             " -o - -f obj | tail -c 60",
+         {" of 1000000000000 lines -->\n</svg>\n", "# stopped after "}, {}},
+        // Without unnamed files: a temporary named after its output, gone
+        // whatever catchable signal ends the program.
+        {"no_unnamed_files_pipe_closed",
+         "LD_PRELOAD=$SHIM " + draw + " --path -o x.svg -o x.png | head -c 4; echo; ls -A",
+         {}, {".x.svg", ".x.png", "x.png\n"}},
+        // (SIGQUIT, like SIGINT, is ignored in a script's background job.)
+        {"no_unnamed_files_signals",
+         "for s in PIPE USR1 USR2 ALRM; do LD_PRELOAD=$SHIM " + draw +
+             " -o x.png -o y.png & p=$!; sleep 1; echo temporaries $(ls -A | grep -c '^\\.x\\.png\\.'); kill -$s $p; wait $p; "
+             "echo status $?; done; ls -A",
+         {"status 141", "status 138", "status 140", "status 142"},
+         {"temporaries 0", ".x.png.", ".y.png.", "x.png\n"}},
+        {"no_unnamed_files_killed",
+         "LD_PRELOAD=$SHIM " + draw + " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
+         {".x.png.\n"}, {}},
+        {"no_unnamed_files_written",
+         "echo old >in.png && ln in.png place.png && LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo status $?; ls -A",
+         {"status 0", "in.png\nnew.png\nplace.png\n"}, {".new.png."}},
+        // Replacing as cp does.
+        {"owner_kept",
+         "echo old >t.png && chown 65534:65534 t.png && chmod 600 t.png && $R -o t.png && stat -c '%u:%g %a' t.png",
+         {"65534:65534 600"}, {}, true},
+        {"link_loop", "ln -s a.png b.png && ln -s b.png a.png && $R -o a.png; echo status $?; ls -A",
+         {"cannot write a.png: Too many levels of symbolic links", "status 1", "a.png\nb.png\n"}, {}},
+        // Devices and descriptors by name.
+        {"descriptor_names",
+         "$R -o /dev/stdout -f svg | head -c 5; echo; $R -o /proc/self/fd/1 -f obj | head -c 2; echo; "
+         "$R --preset 0 -o /dev/stderr -f path 2>&1 >/dev/null | head -n 1",
+         {"<?xml\n# \n318 131\n"}, {}},
+        {"no_dev_null",
+         "unshare -m sh -c 'mount -t tmpfs none /dev && exec $R -o x.svg <&- >&- 2>&-'; echo status $?; ls -A",
+         {"status 2"}, {"x.svg"}, true},
+        // The temporary directory's own errors name it.
+        {"tmpdir_missing",
+         "echo old >y.png && ln y.png z.png && TMPDIR=/nonexistent $R -o y.png; echo status $?; cat y.png",
+         {"cannot write y.png through the temporary directory /nonexistent (TMPDIR): No such file or directory",
+          "status 1", "old"}, {}},
+        // What the user typed is shown, not acted on.
+        {"control_characters",
+         "$R --step \"$(printf '1\\033]0;PWNED\\007\\033[2J')\" -o x.png; $R --word \"$(printf 'F\\nfractal-render: "
+         "forged')\" -o x.png; $R -o \"$(printf 'a\\033b')/x.png\"",
+         {"(--step \"1\\033]0;PWNED\\a\\033[2J\")\n", "(--word \"F\\nfractal-render: forged\")\n",
+          "cannot write a\\033b/x.png: No such file or directory\n"},
+         {"\x1b", "\nfractal-render: forged"}},
+    };
+    const bool root = Root();
+    for (const Case& c : cases) {
+        if ((c.root && !root) || (c.unsanitized && kSanitized)) {
+            std::printf("skipped %s: %s\n", c.name, c.root ? "needs root and mount namespaces" : "sanitizers need /proc");
+            continue;
+        }
+        const Outcome run = Script(Fresh(c.name), c.script);
+        for (const std::string& part : c.says) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+        for (const std::string& part : c.never) EXPECT_EQ(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+    }
+}
+
+// Extended attributes (an ACL among them) stay with the replaced file.
+TEST(RenderFiles, ExtendedAttributesAreKept)
+{
+    const std::string dir = Fresh("xattr");
+    const std::string file = dir + "/t.svg";
+    Shell("echo old >" + file);
+    if (setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    ASSERT_EQ(Render("--preset 2 -o " + file).status, 0);
+    char value[16] = {};
+    EXPECT_EQ(getxattr(file.c_str(), "user.origin", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(ReadFile(file).substr(0, 5), "<?xml");
+}
+
+}  // namespace

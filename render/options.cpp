@@ -52,8 +52,9 @@ const char* const kRenderHelp =
     "next line; the outputs are written from what was drawn, and the exit status\n"
     "is 128 + the signal's number (130 for Ctrl+C). A second one, or one while\n"
     "the outputs are opened or written, ends the program at once. An output is\n"
-    "put in place only when complete: whatever ends the program, nothing half\n"
-    "written is left.\n"
+    "put in place only when complete, and only when every other output is: no\n"
+    "signal leaves anything half written (a file written in place, see the\n"
+    "manual, only SIGKILL or a power cut during its last copy can cut).\n"
     "\n"
     "Numbers are read with the decimal separator of the locale (LC_NUMERIC, as\n"
     "LC_ALL and LANG set it): --step 2,5 under a Slovak locale, --step 2.5 under\n"
@@ -61,8 +62,10 @@ const char* const kRenderHelp =
     "\n"
     "Exit status: 0 when drawn; 1 when the intake answered \"Wrong L_system !!!\"\n"
     "or \"Some incorrect data !!!\" (then nothing is written), the walk failed\n"
-    "(what was drawn is written), or an output could not be written, standard\n"
-    "output included (all said on standard error); 2 for a wrong command line.\n";
+    "(what was drawn is written; \"Stack overflow\", known before, writes\n"
+    "nothing), a path file would not fit or exceeds --max-size, or an output\n"
+    "could not be written, standard output included (then no other output is\n"
+    "put in place; all said on standard error); 2 for a wrong command line.\n";
 
 namespace {
 

@@ -37,5 +37,23 @@ done
 
 desktop-file-validate packaging/fractal.desktop
 appstreamcli validate --no-net packaging/io.github.fractal_lsystem.Fractal.metainfo.xml >/dev/null
-lintian --fail-on error,warning "$app" "$render" 2> >(grep -v 'root privileges' >&2)
+dpkg-deb -f "$app" Recommends | grep -q fractal-render || { echo "package.sh: fractal does not recommend fractal-render" >&2; exit 1; }
+for deb in "$app" "$render"; do
+  tmp=$(mktemp -d)
+  dpkg-deb -x "$deb" "$tmp"
+  for program in "$tmp"/usr/bin/*; do
+    if readelf -S "$program" | grep -q '\.comment'; then
+      echo "package.sh: $program keeps its .comment section" >&2
+      exit 1
+    fi
+  done
+  rm -rf "$tmp"
+done
+# Hardening tags are only informational to lintian: any of them fails here.
+lintian_out=$(lintian -I --fail-on error,warning "$app" "$render" 2> >(grep -v 'root privileges' >&2))
+echo "$lintian_out"
+if grep -q 'hardening-' <<<"$lintian_out"; then
+  echo "package.sh: a program is not hardened" >&2
+  exit 1
+fi
 echo "package.sh: $app and $render checked"

@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -110,3 +111,17 @@ TEST(FloatOps, TurnSumsWrap)
 }
 
 }  // namespace
+
+// Texts echoed in messages: a terminal never gets a control character.
+TEST(Printable, ControlCharactersBecomeEscapes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain a\\b \"q\" \xC5\xA1", "plain a\\b \"q\" \xC5\xA1"},  // nothing to escape: as it is
+        {"1\x1b]0;PWNED\a\x1b[2J", "1\\033]0;PWNED\\a\\033[2J"},
+        {"F\nforged\r\t", "F\\nforged\\r\\t"},
+        {"a\\b\n", "a\\\\b\\n"},  // a backslash doubled once anything is escaped
+        {std::string("\x7f\0x", 3), "\\177\\000x"},
+        {"\xC2\x9B" "1m \xC2\xA0", "\\302\\2331m \xC2\xA0"},  // C1 CSI escaped, a no-break space kept
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << shown;
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "export/drawing_export.h"
 #include "export/path_writers.h"
@@ -118,4 +119,43 @@ TEST(Export, EstimatedSizesErrHighButNotFar)
         }
     }
     std::remove(path.c_str());
+}
+
+// A long path is split into polylines that each start where the one before
+// ended, and a path cut short says so before the end.
+TEST(Render, SvgPolylinesStayShortAndJoined)
+{
+    const std::string svg = testing::TempDir() + "render_chunks.svg";
+    FILE* file = std::fopen(svg.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        SvgPathWriter writer(file, 100, 100);
+        writer.Start({0, 0});
+        for (int i = 1; i <= 10000; ++i) writer.LineTo({i, -i});
+        writer.Note(StoppedNote(10000, 1e16));
+        ASSERT_TRUE(writer.Finish());
+    }
+    std::fclose(file);
+    std::stringstream text;
+    text << std::ifstream(svg).rdbuf();
+    const std::string s = text.str();
+    std::vector<std::string> lists;
+    for (size_t at = s.find("points=\""); at != std::string::npos; at = s.find("points=\"", at + 1))
+        lists.push_back(s.substr(at + 8, s.find('"', at + 8) - at - 8));
+    ASSERT_EQ(lists.size(), 3u);  // 10001 points, 4096 a polyline
+    std::vector<std::string> joined;
+    for (const std::string& list : lists) {
+        std::istringstream in(list);
+        std::vector<std::string> points;
+        for (std::string point; in >> point;) points.push_back(point);
+        EXPECT_LE(points.size(), SvgPathWriter::kSvgChunk);
+        if (!joined.empty()) {
+            EXPECT_EQ(points.front(), joined.back());  // starts where the last one ended
+            points.erase(points.begin());
+        }
+        joined.insert(joined.end(), points.begin(), points.end());
+    }
+    ASSERT_EQ(joined.size(), 10001u);
+    for (int i = 0; i <= 10000; ++i) EXPECT_EQ(joined[i], std::to_string(i) + "," + std::to_string(-i));
+    EXPECT_EQ(s.substr(s.size() - 67), "\"/>\n<!-- stopped after 10000 of 10000000000000000 lines -->\n</svg>\n");
 }

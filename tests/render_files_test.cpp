@@ -43,8 +43,11 @@ std::string Fresh(const std::string& name)
 Outcome Script(const std::string& dir, const std::string& script)
 {
     const std::string file = dir + ".sh";
+    // AddressSanitizer wants to be the first library loaded, which a shim
+    // before it is not.
     std::ofstream(file) << "cd '" << dir << "' || exit 99\nexport R='" << FRACTAL_RENDER << "' SHIM='"
                         << NO_TMPFILE_SHIM << "'\n"
+                        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
                         << script << "\n";
     return Shell("sh " + file + " 2>&1");
 }
@@ -61,7 +64,7 @@ struct Case {
     std::vector<std::string> says;  // each somewhere in what the script prints
     std::vector<std::string> never;
     bool root = false;         // mounts, other users
-    bool unsanitized = false;  // no /proc, which the sanitizers read
+    bool unsanitized = false;  // no /proc or /dev, which the sanitizers use
 };
 
 // Each case: what a user or packager tried, and what they must see.
@@ -152,7 +155,7 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          {"<?xml\n# \n318 131\n"}, {}},
         {"no_dev_null",
          "unshare -m sh -c 'mount -t tmpfs none /dev && exec $R -o x.svg <&- >&- 2>&-'; echo status $?; ls -A",
-         {"status 2"}, {"x.svg"}, true},
+         {"status 2"}, {"x.svg"}, true, true},
         // The temporary directory's own errors name it.
         {"tmpdir_missing",
          "echo old >y.png && ln y.png z.png && TMPDIR=/nonexistent $R -o y.png; echo status $?; cat y.png",
@@ -169,7 +172,7 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
     const bool root = Root();
     for (const Case& c : cases) {
         if ((c.root && !root) || (c.unsanitized && kSanitized)) {
-            std::printf("skipped %s: %s\n", c.name, c.root ? "needs root and mount namespaces" : "sanitizers need /proc");
+            std::printf("skipped %s: %s\n", c.name, c.root ? "needs root and mount namespaces" : "sanitizers need /proc and /dev");
             continue;
         }
         const Outcome run = Script(Fresh(c.name), c.script);

@@ -293,7 +293,7 @@ TEST(RenderProgress, ShownOnlyOnATerminal)
     // On a narrow terminal the line is cut to fit, so that it never wraps.
     const Outcome narrow =
         Shell("script -qefc 'stty cols 24; timeout --preserve-status -s INT 1.6 " + render + "' /dev/null");
-    EXPECT_EQ(narrow.status, 130);
+    EXPECT_EQ(narrow.status, 130) << narrow.out;
     size_t shownLines = 0;
     for (size_t at = narrow.out.find('\r'); at != std::string::npos; at = narrow.out.find('\r', at + 1)) {
         const size_t end = narrow.out.find("\x1b[K", at);

@@ -203,8 +203,8 @@ int Run(int argc, char** argv)
     Fractal fractal(host);
     fractal.Clear();
     fractal.ReadParameters();
-    for (const std::string& m : host.messages) {
-        Complain(m);
+    if (!host.messages.empty()) {
+        Complain(host.messages.front());
         return FinishStandardOutput(1);
     }
     // Known before the first line: refused with every output as it was.
@@ -299,19 +299,25 @@ int Run(int argc, char** argv)
             if (output.obj) output.obj->Note(note);
         }
     }
+    // A reader gone from a pipe ends the program as it would have ended it
+    // at that write, once the temporaries are gone; before a picture is
+    // encoded for nothing.
+    auto dieIfAPipeIsGone = [&] {
+        for (const Output& output : outputs)
+            if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
+    };
     for (Output& output : outputs) {
         if (output.svg) output.svg->Finish();
         if (output.obj) output.obj->Finish();
         if (output.text) output.text->Finish();
-        if (output.type == Type::Png && output.WriterError() == 0) {
-            errno = 0;
-            if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
-        }
     }
-    // A reader gone from a pipe ends the program as it would have ended it
-    // at that write, once the temporaries are gone.
-    for (const Output& output : outputs)
-        if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
+    dieIfAPipeIsGone();
+    for (Output& output : outputs) {
+        if (output.type != Type::Png) continue;
+        errno = 0;
+        if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
+    }
+    dieIfAPipeIsGone();
 
     // Every output ready, or none put in place: a failing one leaves the
     // others' old files as they were.

@@ -229,6 +229,8 @@ bool OutputFile::KeepsWhatCpKeeps(int fd) const
     const ssize_t length = listxattr(path_.c_str(), names.data(), names.size());
     if (length < 0) return false;
     for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+        // The security context comes from the policy, as for a file `cp` creates.
+        if (std::strcmp(name, "security.selinux") == 0) continue;
         const ssize_t size = getxattr(path_.c_str(), name, nullptr, 0);
         if (size < 0) return false;
         std::vector<char> value(static_cast<size_t>(size));

@@ -39,7 +39,8 @@ private:
 // lines when that is not 0. False when the host stopped it; `written` tells
 // whether the writer finished, `reason` why not.
 bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFormat format, FILE* out,
-               const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason)
+               const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason,
+               const std::string& note = "")
 {
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
@@ -66,6 +67,8 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
         // The drawing on screen ended at the same fault: so does its path.
     }
     if (host.cancelled) return false;
+    svg.Note(note);
+    obj.Note(note);
     written = format == PathFormat::Svg ? svg.Finish() : format == PathFormat::Text ? text.Finish() : obj.Finish();
     reason = format == PathFormat::Svg ? svg.Error() : format == PathFormat::Text ? text.Error() : obj.Error();
     return true;
@@ -99,7 +102,11 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     }
     bool written = false;
     // Where the drawing on screen was stopped, the path ends too.
-    if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason))
+    // A path cut where the drawing was stopped says so, as fractal-render's do.
+    const double total = ExportLines(DrawingRecord{drawing.fields, 0});
+    const std::string note =
+        drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total ? StoppedNote(drawing.stoppedAt, total) : "";
+    if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
         return ExportOutcome::Stopped;
     if (!written) return ExportOutcome::Failed;
     if (file.Commit(error)) return ExportOutcome::Written;

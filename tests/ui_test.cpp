@@ -382,6 +382,7 @@ TEST_F(Windows, ASavedPathEndsWhereTheDrawingWasStopped)
     // The last point is where the pen stands.
     const Point pen = Form1->DrawingArea().PenPos();
     EXPECT_NE(text.find(" " + std::to_string(pen.x) + "," + std::to_string(pen.y) + "\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<!-- stopped after " + std::to_string(drawn) + " of "), std::string::npos);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ Interrupts::Interrupts(void (*cleanUp)())
       fatal_(NotIgnored({SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
                          SIGPWR, SIGSTKFLT}))
 {
-    sigorset(&watched_, const_cast<sigset_t*>(&interrupts_), const_cast<sigset_t*>(&fatal_));
+    sigorset(&watched_, &interrupts_, &fatal_);
     sigaddset(&watched_, SIGCONT);
     pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
     std::thread([this] { Watch(); }).detach();

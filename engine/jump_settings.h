@@ -19,6 +19,12 @@ struct JumpSettings {
     double tryingShare = 1.0 / 128;
     // The summaries kept, at most.
     size_t memoryLimit = size_t{56} << 20;
+    // Whether a subtree whose bounded box lies beyond an edge (or on one
+    // pixel) is passed by its position chain alone, across binades.
+    bool chainPasses = true;
+    // The share of the rounding bound of those boxes to trust: 1. Less is
+    // unsound, and only for tests that show such a walk is caught.
+    double roundingAllowance = 1;
 };
 
 // What the last walk's jumps did.
@@ -27,6 +33,10 @@ struct JumpStats {
     uint64_t tries = 0, jumps = 0;
     uint64_t replays = 0;  // subtrees passed because they were walked before from the same state
     double linesJumped = 0, linesWalked = 0;
+    // Subtrees passed by their position chain alone, and their lines (also
+    // counted as walked: every move of them was made).
+    uint64_t chainPasses = 0;
+    double linesChained = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
     uint64_t tryingWork = 0;   // moves looked at to make summaries and paths
     double tryingSeconds = 0;  // spent on tries: for information, it decides nothing

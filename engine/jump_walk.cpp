@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/position_chain.h"
+
 // The walk recurses over the word as the rule does. Before each subtree it
 // asks the summaries for the subtree's box, from the turtle's exact start.
 // The projection is monotone in x, y and z through every rounding (its four
@@ -17,8 +19,12 @@
 // of its lines only the first, from the pen, can then be seen, and it is
 // drawn. A subtree that starts from the very state (position and angles)
 // some subtree of its height started from before draws the same lines
-// again, and is passed too. Whatever cannot be passed is descended into,
-// and walked move by move in blocks at the bottom, as the plain walk does.
+// again, and is passed too. Where no summary applies (a coordinate crosses
+// binades), a box from the subtree's real-arithmetic path and a bound on
+// the rounding can still show that it draws nothing new; its exact end is
+// then found by making its moves for the position alone, without drawing
+// (real_paths.h). Whatever cannot be passed is descended into, and walked
+// move by move in blocks at the bottom, as the plain walk does.
 
 namespace {
 
@@ -48,7 +54,8 @@ bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
 
 JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
                    const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
-    : program_(program), summaries_(program, levels, settings.memoryLimit), levels_(levels), host_(host),
+    : program_(program), summaries_(program, levels, settings.memoryLimit),
+      real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels), host_(host),
       area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
       t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
@@ -77,7 +84,7 @@ void JumpWalk::Run()
     Visit(levels_);
     stats_.summariesMade = summaries_.SummariesMade();
     stats_.pathsMade = summaries_.PathsMade();
-    stats_.bytes = summaries_.Bytes();
+    stats_.bytes = summaries_.Bytes() + real_.Size() * kRealPathBytes;
     if (stopped_) return;  // the check that stopped it wrote the turtle back
     Settle();
     writeBack_(t_);
@@ -94,6 +101,7 @@ void JumpWalk::Visit(size_t height)
         // From this very state the subtree was walked before: it draws the
         // same lines again, and ends where it ended then.
         PassTo(height, walked->endX, walked->endY, walked->endZ);
+        stats_.linesJumped += lines_[height];
         penStale_ = true, penBeyond_ = 0;
         ++stats_.replays;
         if (work_ >= nextCheck_) Check();
@@ -101,6 +109,12 @@ void JumpWalk::Visit(size_t height)
     }
     const bool inside = WellInside();
     if (!inside && TryJump(height)) {
+        if (work_ >= nextCheck_) Check();
+        return;
+    }
+    if (!inside && TryChainPass(height)) {
+        // Its end is exact: the same start later can be replayed.
+        if (fromTurtlesPixel) RememberWalked(height, start);
         if (work_ >= nextCheck_) Check();
         return;
     }
@@ -194,21 +208,78 @@ bool JumpWalk::TryJump(size_t height)
     stats_.tryingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!resolved) return false;
 
+    const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};
+    int beyond;
+    Point onePixel;
+    if (!Placement(lo, hi, beyond, onePixel)) return false;
+    Jump(height, x, y, z, beyond, onePixel);
+    ++stats_.jumps;
+    stats_.linesJumped += lines_[height];
+    credit_ += cost + kJumpedShare * lines_[height];
+    return true;
+}
+
+// Where a subtree whose positions all lie in the box [lo, hi] draws: beyond
+// which edges, or on which one pixel (beyond 0). False when it may draw
+// more, or a projection in the box could fault.
+bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
+{
     const projection::Coefficients& c = view_;
     int64_t leftmost, rightmost, top, bottom;
-    if (!Truncated(double{y.lo} * c.cosA - double{x.hi} * c.cosB, leftmost) ||
-        !Truncated(double{y.hi} * c.cosA - double{x.lo} * c.cosB, rightmost) ||
-        !Truncated((double{z.lo} - double{x.hi} * c.sinB) - double{y.hi} * c.sinA, top) ||
-        !Truncated((double{z.hi} - double{x.lo} * c.sinB) - double{y.lo} * c.sinA, bottom))
+    if (!Truncated(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, leftmost) ||
+        !Truncated(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, rightmost) ||
+        !Truncated((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, top) ||
+        !Truncated((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, bottom))
         return false;
     int32_t left, right, upper, lower;
     if (!PixelRange(leftmost, rightmost, left, right) || !PixelRange(top, bottom, upper, lower)) return false;
-    const int beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= area_.Width() ? kRight : 0) |
-                       (upper >= area_.Height() ? kBelow : 0);
-    if (beyond == 0 && !(left == right && upper == lower)) return false;
+    beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= area_.Width() ? kRight : 0) |
+             (upper >= area_.Height() ? kBelow : 0);
+    onePixel = {left, upper};
+    return beyond != 0 || (left == right && upper == lower);
+}
 
-    Jump(height, x, y, z, beyond, {left, upper});
-    credit_ += cost + kJumpedShare * lines_[height];
+// A subtree no summary passes, shown by its bounded box to draw nothing
+// new, passed with its moves made for the position alone.
+bool JumpWalk::TryChainPass(size_t height)
+{
+    if (!chainPasses_ || height > RealPaths::kHighest || lines_[height] > kChainMost) return false;
+    // Above the serial height only once the credit for trying is spent, that
+    // is once the walk has found summary jumps to seldom succeed: until then
+    // the parts of a large subtree may still be jumped or replayed at no
+    // cost, where this pass costs its whole chain.
+    if (height > serialHeight_ && credit_ > 0) return false;
+    const double n = lines_[height];
+    float lo[3], hi[3];
+    if (!real_.Box(Coord::X, height, t_.heading, n, t_.x, lo[0], hi[0]) ||
+        !real_.Box(Coord::Y, height, t_.heading, n, t_.y, lo[1], hi[1]) ||
+        !real_.Box(Coord::Z, height, t_.pitch, n, t_.z, lo[2], hi[2]))
+        return false;
+    int beyond;
+    Point onePixel;
+    if (!Placement(lo, hi, beyond, onePixel)) return false;
+    // On one pixel only where the subtree would be walked whole anyway:
+    // above, its parts are left to be replayed, which costs nothing.
+    if (beyond == 0 && height > serialHeight_) return false;
+
+    // Its first move exactly, for the line from the pen, then the exact end.
+    int heading = t_.heading, pitch = t_.pitch;
+    for (size_t h = height; h > 0; --h) program_.Turn(0, heading, pitch);
+    const float firstX = static_cast<float>(program_.dx[heading] + double{t_.x});
+    const float firstY = static_cast<float>(program_.dy[heading] + double{t_.y});
+    const float firstZ = static_cast<float>(program_.dx[pitch] + double{t_.z});
+    ChainState end{t_.x, t_.y, t_.z, t_.heading, t_.pitch};
+    ChainThrough(program_, height, end);
+    const CoordPath x{end.x, lo[0], hi[0], firstX}, y{end.y, lo[1], hi[1], firstY}, z{end.z, lo[2], hi[2], firstZ};
+    Jump(height, x, y, z, beyond, onePixel);
+    ++stats_.chainPasses;
+    stats_.linesChained += n;
+    stats_.linesWalked += n;
+    work_ += static_cast<uint64_t>(n);
+    // Its moves were made, as walked lines are: they earn credit as those
+    // do, or a walk that passes most of its lines this way would stop
+    // trying the jumps that pass whole subtrees at once.
+    credit_ += share_ / 2 * n;
     return true;
 }
 
@@ -231,7 +302,6 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
         penBeyond_ = beyond;
     }
     PassTo(height, x.end, y.end, z.end);
-    ++stats_.jumps;
 }
 
 // The turtle to the end of the subtree of `height`, without walking it.
@@ -244,7 +314,6 @@ void JumpWalk::PassTo(size_t height, float x, float y, float z)
     screenStale_ = true;
     penOnTurtle_ = true;
     drawn_ += linesCount_[height];
-    stats_.linesJumped += lines_[height];
 }
 
 // A subtree move by move, in blocks, as the plain walk goes.

@@ -11,6 +11,7 @@
 #include "engine/block_walk.h"
 #include "engine/fractal_host.h"
 #include "engine/jump_settings.h"
+#include "engine/real_paths.h"
 #include "engine/subtree_summaries.h"
 #include "engine/walk_program.h"
 
@@ -44,6 +45,8 @@ private:
     void Visit(size_t height);
     bool WellInside() const;
     bool TryJump(size_t height);
+    bool TryChainPass(size_t height);
+    bool Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const;
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
               Point onePixel);
     void PassTo(size_t height, float x, float y, float z);
@@ -56,6 +59,8 @@ private:
 
     const WalkProgram& program_;
     SubtreeSummaries summaries_;
+    RealPaths real_;
+    const bool chainPasses_;
     const size_t levels_;
     FractalHost& host_;
     Canvas& area_;
@@ -101,6 +106,10 @@ private:
     // and up to what size a subtree is then walked whole.
     float margin_;
     static constexpr double kInsideSerialMoves = 65536;
+    // The largest subtree passed by its chain: a few milliseconds of it.
+    static constexpr double kChainMost = 1 << 22;
+    // What a real path kept takes, with its node in the map.
+    static constexpr size_t kRealPathBytes = 64;
 
     // After a jump beyond an edge, the pen and the last projection are worked
     // out only when needed: a following jump beyond a same edge draws

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A subtree's moves for the position alone: the exact end, made as the walk
+// makes every move, with nothing stored, projected or drawn.
+#include <cstddef>
+
+#include "engine/walk_program.h"
+
+struct ChainState {
+    float x, y, z;
+    int heading, pitch;
+};
+
+// Through the subtree of `height` (at least 1), its final turns included.
+// The caller keeps every value of it below kBlockCoordinateLimit.
+void ChainThrough(const WalkProgram& program, size_t height, ChainState& s);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -218,7 +219,10 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     fractal.walkLimit = walkLimit;
     fractal.Clear();
     fractal.ReadParameters();
-    if (d.placed) fractal.x = d.startX, fractal.y = d.startY, fractal.z = d.startZ;
+    if (d.placed) {
+        fractal.x = d.startX, fractal.y = d.startY, fractal.z = d.startZ;
+        fractal.heading = d.startHeading, fractal.pitch = d.startPitch;
+    }
     Result r{};
     try {
         fractal.Draw();
@@ -239,11 +243,20 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
 const JumpSettings kWalkEveryMove{JumpMode::Off};
 // Jumps tried at every height, whatever the drawing's size and the cost.
 const JumpSettings kJumpEverywhere{JumpMode::Always, 0, 1, 1e9};
+// No summary jump at all: whatever is passed, is passed by its chain.
+const JumpSettings kChainPassesOnly{JumpMode::Always, 0, 1, 0};
 
 std::string Describe(const Drawing& d)
 {
-    return d.word + " " + d.iterations + " step " + d.step + " angles " + d.alpha + " " + d.beta + " from " + d.x +
-           " " + d.y + " " + d.z;
+    std::string text = d.word + " " + d.iterations + " step " + d.step + " angles " + d.alpha + " " + d.beta +
+                       " from " + d.x + " " + d.y + " " + d.z;
+    if (d.placed) {
+        char placed[160];
+        std::snprintf(placed, sizeof placed, ", placed at %.9g %.9g %.9g heading %d pitch %d", d.startX, d.startY,
+                      d.startZ, d.startHeading, d.startPitch);
+        text += placed;
+    }
+    return text;
 }
 
 const std::vector<Drawing>& TableOfDrawings()
@@ -295,17 +308,93 @@ const std::vector<Drawing>& TableOfDrawings()
 
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
 {
-    double jumped = 0;
+    double jumped = 0, chained = 0;
     uint64_t replays = 0;
     for (const Drawing& d : TableOfDrawings()) {
+        const Result expected = Draw(d, kWalkEveryMove);
         const Result jumping = Draw(d, kJumpEverywhere);
         EXPECT_TRUE(jumping.stats.used) << Describe(d);
-        ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
+        ExpectSame(expected, jumping, Describe(d));
+        ExpectSame(expected, Draw(d, kChainPassesOnly), Describe(d) + " by chains only");
         jumped += jumping.stats.linesJumped;
+        chained += jumping.stats.linesChained;
         replays += jumping.stats.replays;
     }
     EXPECT_GT(jumped, 1e6) << "the table's drawings hardly jump";
+    EXPECT_GT(chained, 1e4) << "the table's drawings hardly pass a subtree by its chain";
     EXPECT_GT(replays, 0u) << "no subtree of the table starts from a state walked before";
+}
+
+// Straight runs of moves of 3/4 of the float spacing u, at magnitudes from
+// 2^14 to 2^23: every move rounds up to a whole u, so the real path covers
+// 3/4 of what the float path covers. Each starts beyond an edge, heading for
+// it, 7/8 of the float path's reach away: the real path stays beyond it,
+// the float path comes onto the area by at least two pixels (the last
+// pixel of a line is not drawn). x alone moves, so that the box is the
+// path's own, with no slack from the projection's corners: only the bound
+// on rounding keeps such a subtree from being passed.
+std::vector<Drawing> EdgeHuggingDrawings()
+{
+    const projection::Coefficients& c = projection::View();
+    std::vector<Drawing> drawings;
+    for (int k : {23, 20, 17, 14}) {
+        const double u = std::ldexp(1.0, k - 23);
+        const double x = 1.5 * std::ldexp(1.0, k);
+        // 4^levels moves, enough for a reach down the screen of 24 pixels.
+        int levels = 1;
+        while (c.sinB * std::pow(4.0, levels) * u < 24) ++levels;
+        const double moves = std::pow(4.0, levels);
+        const double across = c.cosB * moves * u, down = c.sinB * moves * u;  // the float path's reach on screen
+        struct Edge {
+            double screenX, screenY;
+            int direction;  // of the steps along x
+        };
+        const Edge edges[] = {
+            {kAreaWidth + across * 7 / 8, 250, 1},  // from the right, moving left
+            {-across * 7 / 8, 250, -1},             // from the left
+            {318, kAreaHeight + down * 7 / 8, 1},   // from below, moving up
+            {318, -down * 7 / 8, -1},               // from above
+        };
+        for (const Edge& e : edges) {
+            const double y = (e.screenX + x * c.cosB) / c.cosA;
+            const double z = e.screenY + x * c.sinB + y * c.sinA;
+            char step[32], start[3][32];
+            std::snprintf(step, sizeof step, "%.9g", 0.75 * u * e.direction);
+            const float placed[3] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+            for (int i = 0; i < 3; ++i) std::snprintf(start[i], sizeof start[i], "%.9g", placed[i]);
+            // The pen starts there too: a first line from elsewhere could
+            // draw the pixels the path should.
+            Drawing d{"FFFF", std::to_string(levels), step, "0", "0", start[0], start[1], start[2], true};
+            d.startX = placed[0], d.startY = placed[1], d.startZ = placed[2];
+            d.startPitch = 90;  // z stays where it is
+            drawings.push_back(d);
+        }
+    }
+    return drawings;
+}
+
+TEST(ChainPasses, ABoxThatEndsAtAnEdgeIsSound)
+{
+    for (const Drawing& d : EdgeHuggingDrawings()) {
+        const Result expected = Draw(d, kWalkEveryMove);
+        ExpectSame(expected, Draw(d, kChainPassesOnly), Describe(d) + " by chains only");
+        ExpectSame(expected, Draw(d, kJumpEverywhere), Describe(d));
+    }
+}
+
+// The same drawings with the bound on rounding left out: the walk passes
+// subtrees that do come onto the area, and the comparison sees it.
+TEST(ChainPasses, ABoxWithoutTheRoundingBoundIsCaught)
+{
+    JumpSettings unsound = kChainPassesOnly;
+    unsound.roundingAllowance = 0;
+    int caught = 0, rows = 0;
+    for (const Drawing& d : EdgeHuggingDrawings()) {
+        const Result expected = Draw(d, kWalkEveryMove), got = Draw(d, unsound);
+        caught += !(expected.raster == got.raster);
+        ++rows;
+    }
+    EXPECT_EQ(caught, rows);
 }
 
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
@@ -335,8 +424,9 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
             d.startY = static_cast<float>(static_cast<int>(random() % 800) - 400);
             d.startZ = static_cast<float>(static_cast<int>(random() % 800) - 400);
         }
-        const Result jumping = Draw(d, kJumpEverywhere);
-        ExpectSame(Draw(d, kWalkEveryMove), jumping, Describe(d));
+        const Result expected = Draw(d, kWalkEveryMove), jumping = Draw(d, kJumpEverywhere);
+        ExpectSame(expected, jumping, Describe(d));
+        ExpectSame(expected, Draw(d, kChainPassesOnly), Describe(d) + " by chains only");
         jumped += jumping.stats.linesJumped;
         if (HasFailure()) break;
     }

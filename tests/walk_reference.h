@@ -82,6 +82,7 @@ struct Drawing {
     std::string word, iterations, step, alpha, beta, x, y, z;
     bool placed = false;
     float startX = 0, startY = 0, startZ = 0;
+    int32_t startHeading = 0, startPitch = 0;  // degrees, when placed
 };
 
 inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter)
@@ -93,7 +94,10 @@ inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter)
     walk.out.z = fp::StoreSingle(StrToFloat(d.z));
     projection::Project(projection::View(), walk.out.x, walk.out.y, walk.out.z, walk.out.screenX, walk.out.screenY);
     walk.out.startScreenX = walk.out.screenX, walk.out.startScreenY = walk.out.screenY;
-    if (d.placed) walk.out.x = d.startX, walk.out.y = d.startY, walk.out.z = d.startZ;
+    if (d.placed) {
+        walk.out.x = d.startX, walk.out.y = d.startY, walk.out.z = d.startZ;
+        walk.out.heading = d.startHeading, walk.out.pitch = d.startPitch;
+    }
     try {
         walk.Walk(static_cast<float>(StrToInt(d.iterations)));
     } catch (const Exception& e) {

@@ -1,14 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lines per second of clear + intake + walk, the walk move by move against
-// the walk that jumps (taken in turns, the best of each kept), what the jumps
-// did, and the peak memory. `engine_bench --quick` leaves out the drawings
-// that take the walk move by move more than a few seconds.
+// the walk that jumps, with and without passing subtrees by their chains
+// (taken in turns, the best of each kept), what the jumps did, and the peak
+// memory. `engine_bench --quick` leaves out the drawings that take the walk
+// move by move more than a few seconds. `engine_bench --rates FILE [SECONDS]`
+// gives, for each drawing of FILE (tab-separated: word, iterations, step,
+// alpha, beta, x, y, z, after a header line), the lines walked per second of
+// CPU over its first SECONDS (default 5), with and without chain passes, the
+// best of two runs each.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "engine/fractal.h"
 #include "export/headless_host.h"
@@ -20,10 +31,11 @@ struct Result {
     JumpStats jumps;
 };
 
-Result MeasureOnce(HeadlessHost& host, JumpMode mode, int repeats)
+Result MeasureOnce(HeadlessHost& host, JumpMode mode, int repeats, bool chainPasses = true)
 {
     Fractal fractal(host);
     fractal.jumping.mode = mode;
+    fractal.jumping.chainPasses = chainPasses;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     Result r;
@@ -42,7 +54,7 @@ Result MeasureOnce(HeadlessHost& host, JumpMode mode, int repeats)
 // `rounds` times each way, in turns; the best time of each.
 void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool walkEveryMove = true)
 {
-    Result off, on;
+    Result off, on, unchained;
     for (int round = 0; round < rounds; ++round) {
         if (walkEveryMove) {
             const Result r = MeasureOnce(host, JumpMode::Off, repeats);
@@ -50,22 +62,103 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
         }
         const Result r = MeasureOnce(host, JumpMode::Auto, repeats);
         if (r.seconds < on.seconds) on = r;
+        const Result u = MeasureOnce(host, JumpMode::Auto, repeats, false);
+        if (u.seconds < unchained.seconds) unchained = u;
     }
     std::printf("%s\n  %.4g lines: ", name, on.lines);
     if (walkEveryMove) {
-        std::printf("move by move %.4f s (%.1f M lines/s), jumping %.4f s: %.2fx\n", off.seconds,
+        std::printf("move by move %.4f s (%.1f M lines/s), jumping %.4f s: %.2fx", off.seconds,
                     off.lines / off.seconds / 1e6, on.seconds, off.seconds / on.seconds);
     } else {
-        std::printf("jumping %.4f s (move by move: not measured)\n", on.seconds);
+        std::printf("jumping %.4f s", on.seconds);
     }
+    std::printf("; without chain passes %.4f s: %.2fx\n", unchained.seconds, unchained.seconds / on.seconds);
     const JumpStats& j = on.jumps;
     if (j.used) {
-        std::printf("  jumps: %llu of %llu tried, %llu subtrees walked before; lines jumped %.4g, walked %.4g; "
-                    "summaries made %zu, paths %zu, %.1f MiB kept; %llu moves looked at, %.4f s trying\n",
+        std::printf("  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains; lines "
+                    "jumped %.4g, walked %.4g (%.4g by chains); summaries made %zu, paths %zu, %.1f MiB kept; %llu "
+                    "moves looked at, %.4f s trying\n",
                     static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
-                    static_cast<unsigned long long>(j.replays), j.linesJumped, j.linesWalked, j.summariesMade,
-                    j.pathsMade, j.bytes / 1048576.0, static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
+                    static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses),
+                    j.linesJumped, j.linesWalked, j.linesChained, j.summariesMade, j.pathsMade, j.bytes / 1048576.0,
+                    static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
     }
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Stops the walk at its first check after `seconds` of CPU: a bench may let
+// a clock end a drawing, the program never does.
+class TimedHost : public HeadlessHost {
+public:
+    explicit TimedHost(double seconds) : deadline_(CpuSeconds() + seconds) {}
+    bool ContinueWalk(uint64_t linesDrawn, double) override
+    {
+        lines = linesDrawn;
+        return CpuSeconds() < deadline_;
+    }
+    uint64_t lines = 0;
+
+private:
+    double deadline_;
+};
+
+double Rate(const std::vector<std::string>& d, double seconds, bool chainPasses, JumpStats& stats)
+{
+    TimedHost host(seconds);
+    host.fields = {d[0], d[1], d[2], d[3], d[5], d[6], d[7], d[4]};
+    Fractal fractal(host);
+    fractal.jumping.chainPasses = chainPasses;
+    const double start = CpuSeconds();
+    fractal.Clear();
+    fractal.ReadParameters();
+    fractal.Draw();
+    const double used = CpuSeconds() - start;
+    stats = fractal.jumpStats;
+    const double lines = host.lines > 0 ? static_cast<double>(host.lines) : fractal.LinesTotal();
+    return lines / used;
+}
+
+int Rates(const char* file, double seconds)
+{
+    std::ifstream in(file);
+    if (!in) {
+        std::perror(file);
+        return 1;
+    }
+    std::string line;
+    std::getline(in, line);  // the header
+    std::vector<double> ratios;
+    while (std::getline(in, line)) {
+        std::vector<std::string> d;
+        std::stringstream fields(line);
+        for (std::string f; std::getline(fields, f, '\t');) d.push_back(f);
+        if (d.size() < 8) continue;
+        // In turns, the best of two each: the machine's load moves a single
+        // run by 15 %.
+        JumpStats without, with;
+        double old = 0, now = 0;
+        for (int round = 0; round < 2; ++round) {
+            old = std::max(old, Rate(d, seconds, false, without));
+            now = std::max(now, Rate(d, seconds, true, with));
+        }
+        ratios.push_back(now / old);
+        std::printf("%-60s %2s %6s %5s %5s: %9.4g -> %9.4g lines/s: %.2fx (%.0f%% of lines by chains)\n",
+                    d[0].c_str(), d[1].c_str(), d[2].c_str(), d[3].c_str(), d[4].c_str(), old, now, now / old,
+                    100 * with.linesChained / std::max(1.0, with.linesJumped + with.linesWalked));
+        std::fflush(stdout);
+    }
+    if (ratios.empty()) return 1;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%zu drawings: median %.2fx, quartiles %.2fx / %.2fx, lowest %.2fx, highest %.2fx\n", ratios.size(),
+                ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4], ratios.front(),
+                ratios.back());
+    return 0;
 }
 
 HeadlessHost Drawing(int preset, const std::string& word, const std::string& iterations, const std::string& step = "",
@@ -105,6 +198,7 @@ std::string RandomWord(unsigned seed)
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--rates") == 0) return Rates(argv[2], argc > 3 ? std::atof(argv[3]) : 5);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     HeadlessHost preset6;
     preset6.SetPresetFields(6);

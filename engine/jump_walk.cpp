@@ -55,8 +55,8 @@ bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
 JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
                    const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit),
-      real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels), host_(host),
-      area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
+      real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels),
+      host_(host), area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
       t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
       share_(settings.tryingShare)
@@ -108,11 +108,12 @@ void JumpWalk::Visit(size_t height)
         return;
     }
     const bool inside = WellInside();
-    if (!inside && TryJump(height)) {
+    const Tried tried = inside ? Tried::OnTheArea : TryJump(height);
+    if (tried == Tried::Jumped) {
         if (work_ >= nextCheck_) Check();
         return;
     }
-    if (!inside && TryChainPass(height)) {
+    if (tried == Tried::Unresolved && TryChainPass(height)) {
         // Its end is exact: the same start later can be replayed.
         if (fromTurtlesPixel) RememberWalked(height, start);
         if (work_ >= nextCheck_) Check();
@@ -183,9 +184,9 @@ bool JumpWalk::WellInside() const
            t_.screenY <= area_.Height() - margin_;
 }
 
-bool JumpWalk::TryJump(size_t height)
+JumpWalk::Tried JumpWalk::TryJump(size_t height)
 {
-    if (credit_ <= 0) return false;
+    if (credit_ <= 0) return Tried::Unresolved;
     ++stats_.tries;
     const auto started = std::chrono::steady_clock::now();
     const uint64_t workBefore = summaries_.Work();
@@ -206,17 +207,17 @@ bool JumpWalk::TryJump(size_t height)
     work_ += static_cast<uint64_t>(cost);
     stats_.tryingWork += parts;
     stats_.tryingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!resolved) return false;
+    if (!resolved) return Tried::Unresolved;
 
     const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};
     int beyond;
     Point onePixel;
-    if (!Placement(lo, hi, beyond, onePixel)) return false;
+    if (!Placement(lo, hi, beyond, onePixel)) return Tried::OnTheArea;
     Jump(height, x, y, z, beyond, onePixel);
     ++stats_.jumps;
     stats_.linesJumped += lines_[height];
     credit_ += cost + kJumpedShare * lines_[height];
-    return true;
+    return Tried::Jumped;
 }
 
 // Where a subtree whose positions all lie in the box [lo, hi] draws: beyond

@@ -44,7 +44,11 @@ private:
 
     void Visit(size_t height);
     bool WellInside() const;
-    bool TryJump(size_t height);
+    // What a try found: the subtree jumped; no path for it (or no credit to
+    // look for one); or a path whose box comes onto the area, which a wider
+    // box cannot improve on.
+    enum class Tried { Jumped, Unresolved, OnTheArea };
+    Tried TryJump(size_t height);
     bool TryChainPass(size_t height);
     bool Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const;
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,

@@ -44,16 +44,20 @@ float Above(double v)
 
 const RealPaths::Path& RealPaths::Of(Coord c, size_t height, int angle)
 {
-    const uint32_t key = static_cast<uint32_t>(c) << 28 | static_cast<uint32_t>(height) << 12 | static_cast<uint32_t>(angle);
+    const uint32_t key =
+        static_cast<uint32_t>(c) << 28 | static_cast<uint32_t>(height) << 12 | static_cast<uint32_t>(angle);
     if (const auto found = paths_.find(key); found != paths_.end()) return found->second;
     Path p;
     if (height == 0) {
         const double d = c == Coord::Y ? program_.dy[angle] : program_.dx[angle];
         p = {d, d, d, 0};
     } else {
-        // The children one after another; every sum in double is off by at
-        // most 2^-53 of its size, taken here as 2^-52 for the ones that
-        // follow it.
+        // The children one after another. `off` is the sum of the earlier
+        // children's changes, off by at most `err`; the children's own lo
+        // and hi are bounds already. Every operation in double is off by at
+        // most 2^-53 of its result: each bound is widened by twice that,
+        // and the errors by a factor for the few operations that made them.
+        constexpr double kOps = 1 + 0x1p-50;
         double off = 0, lo = INFINITY, hi = -INFINITY, err = 0;
         int a = angle;
         const size_t moves = program_.Moves();
@@ -63,10 +67,12 @@ const RealPaths::Path& RealPaths::Of(Coord c, size_t height, int angle)
             a = c == Coord::Z ? pitch : heading;
             const Path& child = Of(c, height - 1, a);
             const double l = off + child.lo, u = off + child.hi;
-            const double e = err + child.err + (std::fabs(l) + std::fabs(u)) * 0x1p-52;
-            lo = std::min(lo, l - e), hi = std::max(hi, u + e);
+            const double low = l - (err + std::fabs(l) * 0x1p-52) * kOps;
+            const double high = u + (err + std::fabs(u) * 0x1p-52) * kOps;
+            lo = std::min(lo, low - std::fabs(low) * 0x1p-51);
+            hi = std::max(hi, high + std::fabs(high) * 0x1p-51);
             off = off + child.delta;
-            err += child.err + std::fabs(off) * 0x1p-52;
+            err = (err + child.err + std::fabs(off) * 0x1p-52) * kOps;
             a = summaries_.After(c, height - 1, a);
         }
         p = {off, lo, hi, err};
@@ -83,8 +89,8 @@ bool RealPaths::Box(Coord c, size_t height, int angle, double moves, float v, fl
     // M bounds every real position (the start's too), with room for the
     // rounding of a and b.
     const double m = std::max({std::fabs(a), std::fabs(b), std::fabs(start)}) * (1 + 0x1p-40) + 0x1p-140;
-    const double e = (moves * SpacingUpTo(2 * m) * 0.5 * (1 + 0x1p-28) + p.err + (std::fabs(a) + std::fabs(b)) * 0x1p-51) *
-                     (1 + 0x1p-40) * allowance_;
+    const double rounding = moves * SpacingUpTo(2 * m) * 0.5 * (1 + 0x1p-28);
+    const double e = (rounding + p.err + (std::fabs(a) + std::fabs(b)) * 0x1p-51) * (1 + 0x1p-40) * allowance_;
     if (!(e <= m) || !(2 * m + e < kBlockCoordinateLimit / 2)) return false;
     lo = Below(a - e), hi = Above(b + e);
     return true;

@@ -476,6 +476,8 @@ TEST(JumpWalk, WalksTheSameWayUnderAnyLoad)
         EXPECT_EQ(a.replays, b.replays) << what;
         EXPECT_EQ(a.linesJumped, b.linesJumped) << what;
         EXPECT_EQ(a.linesWalked, b.linesWalked) << what;
+        EXPECT_EQ(a.chainPasses, b.chainPasses) << what;
+        EXPECT_EQ(a.linesChained, b.linesChained) << what;
         EXPECT_EQ(a.summariesMade, b.summariesMade) << what;
         EXPECT_EQ(a.pathsMade, b.pathsMade) << what;
         EXPECT_EQ(a.tryingWork, b.tryingWork) << what;

@@ -5,9 +5,9 @@
 // memory. `engine_bench --quick` leaves out the drawings that take the walk
 // move by move more than a few seconds. `engine_bench --rates FILE [SECONDS]`
 // gives, for each drawing of FILE (tab-separated: word, iterations, step,
-// alpha, beta, x, y, z, after a header line), the lines walked per second of
-// CPU over its first SECONDS (default 5), with and without chain passes, the
-// best of two runs each.
+// alpha, beta, x, y, z; lines starting with # and a header line are left
+// out), the lines walked per second of CPU over its first SECONDS (default
+// 5), with and without chain passes, the best of two runs each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -132,9 +132,9 @@ int Rates(const char* file, double seconds)
         return 1;
     }
     std::string line;
-    std::getline(in, line);  // the header
     std::vector<double> ratios;
     while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;  // comments, the header
         std::vector<std::string> d;
         std::stringstream fields(line);
         for (std::string f; std::getline(fields, f, '\t');) d.push_back(f);

@@ -84,7 +84,7 @@ void JumpWalk::Run()
     Visit(levels_);
     stats_.summariesMade = summaries_.SummariesMade();
     stats_.pathsMade = summaries_.PathsMade();
-    stats_.bytes = summaries_.Bytes() + real_.Size() * kRealPathBytes;
+    stats_.bytes = summaries_.Bytes() + real_.Bytes();
     if (stopped_) return;  // the check that stopped it wrote the turtle back
     Settle();
     writeBack_(t_);

@@ -112,8 +112,6 @@ private:
     static constexpr double kInsideSerialMoves = 65536;
     // The largest subtree passed by its chain: a few milliseconds of it.
     static constexpr double kChainMost = 1 << 22;
-    // What a real path kept takes, with its node in the map.
-    static constexpr size_t kRealPathBytes = 64;
 
     // After a jump beyond an edge, the pen and the last projection are worked
     // out only when needed: a following jump beyond a same edge draws

@@ -44,13 +44,17 @@ float Above(double v)
 
 const RealPaths::Path& RealPaths::Of(Coord c, size_t height, int angle)
 {
-    const uint32_t key =
-        static_cast<uint32_t>(c) << 28 | static_cast<uint32_t>(height) << 12 | static_cast<uint32_t>(angle);
-    if (const auto found = paths_.find(key); found != paths_.end()) return found->second;
+    std::vector<std::vector<Path>>& byHeight = paths_[static_cast<int>(c)];
+    if (byHeight.size() <= height) byHeight.resize(height + 1);
+    if (byHeight[height].empty()) {
+        byHeight[height].resize(kAngleCount);
+        bytes_ += kAngleCount * sizeof(Path);
+    }
+    if (byHeight[height][angle].known) return byHeight[height][angle];
     Path p;
     if (height == 0) {
         const double d = c == Coord::Y ? program_.dy[angle] : program_.dx[angle];
-        p = {d, d, d, 0};
+        p = {d, d, d, 0, true};
     } else {
         // The children one after another. `off` is the sum of the earlier
         // children's changes, off by at most `err`; the children's own lo
@@ -75,9 +79,10 @@ const RealPaths::Path& RealPaths::Of(Coord c, size_t height, int angle)
             err = (err + child.err + std::fabs(off) * 0x1p-52) * kOps;
             a = summaries_.After(c, height - 1, a);
         }
-        p = {off, lo, hi, err};
+        p = {off, lo, hi, err, true};
     }
-    return paths_.emplace(key, p).first->second;
+    // The children may have grown the table: index it again.
+    return paths_[static_cast<int>(c)][height][angle] = p;
 }
 
 bool RealPaths::Box(Coord c, size_t height, int angle, double moves, float v, float& lo, float& hi)

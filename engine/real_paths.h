@@ -6,7 +6,7 @@
 // that wanders over powers of two can still be shown to draw nothing.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/subtree_summaries.h"
 #include "engine/walk_program.h"
@@ -31,8 +31,8 @@ public:
     // walk would come near kBlockCoordinateLimit.
     bool Box(Coord c, size_t height, int angle, double moves, float v, float& lo, float& hi);
 
-    // Entries kept, for the memory they take.
-    size_t Size() const { return paths_.size(); }
+    // The memory the paths kept take.
+    size_t Bytes() const { return bytes_; }
 
 private:
     // Relative to the start: the sum of the moves' changes and the lowest
@@ -40,12 +40,15 @@ private:
     // computing them in double may have put each off.
     struct Path {
         double delta, lo, hi, err;
+        bool known;
     };
     const Path& Of(Coord c, size_t height, int angle);
 
     const WalkProgram& program_;
     SubtreeSummaries& summaries_;
     const double allowance_;
-    // Few (coordinate, height, angle) are reached: entries stay where made.
-    std::unordered_map<uint32_t, Path> paths_;
+    // By [coordinate][height][angle]; a height's angles are made when one of
+    // them is first asked for.
+    std::vector<std::vector<Path>> paths_[3];
+    size_t bytes_ = 0;
 };

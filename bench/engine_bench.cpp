@@ -60,10 +60,13 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
             const Result r = MeasureOnce(host, JumpMode::Off, repeats);
             if (r.seconds < off.seconds) off = r;
         }
-        const Result r = MeasureOnce(host, JumpMode::Auto, repeats);
-        if (r.seconds < on.seconds) on = r;
-        const Result u = MeasureOnce(host, JumpMode::Auto, repeats, false);
-        if (u.seconds < unchained.seconds) unchained = u;
+        // The two jumping walks change places every round: the one right
+        // after the walk move by move finds the caches cold.
+        for (bool chainPasses : {round % 2 == 0, round % 2 != 0}) {
+            const Result r = MeasureOnce(host, JumpMode::Auto, repeats, chainPasses);
+            Result& best = chainPasses ? on : unchained;
+            if (r.seconds < best.seconds) best = r;
+        }
     }
     std::printf("%s\n  %.4g lines: ", name, on.lines);
     if (walkEveryMove) {

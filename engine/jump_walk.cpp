@@ -56,8 +56,8 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
                    const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit),
       real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels),
-      host_(host), area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)), stats_(stats),
-      t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
+      host_(host), area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)),
+      stats_(stats), t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
       share_(settings.tryingShare)
 {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 WalkCursor::WalkCursor(const WalkProgram& program, size_t levels, float x0, float y0, float z0, int heading0,
                        int pitch0)
@@ -28,20 +29,48 @@ void WalkCursor::Fill(MoveBlock& block, size_t limit)
     const double reach = std::fabs(program_.dx[AngleIndex(0)]) * static_cast<double>(limit) * 1.001;
     const double largest = std::fmax(std::fabs(double{x}), std::fmax(std::fabs(double{y}), std::fabs(double{z})));
     const bool near = largest + reach < kBlockCoordinateLimit / 2;
-    if (program_.Tabulated()) {
-        near ? FillWith<true, false>(block, limit) : FillWith<true, true>(block, limit);
-    } else {
-        near ? FillWith<false, false>(block, limit) : FillWith<false, true>(block, limit);
+    if (!program_.Tabulated()) {
+        block.count = near ? FillWith<false, false, false>(block, 0, limit, 0)
+                           : FillWith<false, true, false>(block, 0, limit, 0);
+        return;
     }
+    if (!near || moves_ == 0) {
+        block.count = near ? FillWith<true, false, false>(block, 0, limit, 0)
+                           : FillWith<true, true, false>(block, 0, limit, 0);
+        return;
+    }
+    if (!passes_) passes_ = std::make_unique<PassTables>(program_, MoveBlock::kCapacity);
+    // At each start of a subtree (or of a leaf pass) not to be skipped, its
+    // moves in whole spacings where they can be; the moves between, one by
+    // one, up to the next such start.
+    size_t n = 0;
+    while (n < limit && !done_) {
+        if (next_ == 0) {
+            if (passes_->SkipsLeft() > 0) {
+                passes_->Skipped(1);
+            } else if (FillFromTables(block, limit, n)) {
+                continue;
+            }
+        }
+        const uint32_t skips = passes_->SkipsLeft();
+        uint32_t passed = 0;
+        n = FillWith<true, false, true>(block, n, limit, skips, &passed);
+        passes_->Skipped(passed);
+    }
+    passes_->EndFill(n);
+    block.count = n;
 }
 
 // Every F above the last level stands for the whole word one level deeper,
 // every F at the last level is a move. Each level keeps only the run it
 // resumes with. Everything the loop touches is in locals, and a word whose
 // turns are all tabulated makes no call, so that the turtle stays in
-// registers: its position is the chain every move waits on.
-template <bool kTabulated, bool kChecked>
-void WalkCursor::FillWith(MoveBlock& block, size_t limit)
+// registers: its position is the chain every move waits on. Fills the block
+// from `n` on; with kStops, stops at a start of a subtree (next 0) after
+// passing `skips` of them (counted in `passed`), for the tables to be tried
+// there.
+template <bool kTabulated, bool kChecked, bool kStops>
+size_t WalkCursor::FillWith(MoveBlock& block, size_t n, size_t limit, uint32_t skips, uint32_t* passed)
 {
     const WalkProgram& program = program_;
     const size_t moves = moves_, leaf = leaf_;
@@ -56,8 +85,16 @@ void WalkCursor::FillWith(MoveBlock& block, size_t limit)
             program.Turn(j, h, p);
         }
     };
-    size_t n = 0;
+    bool first = true;  // where it starts was decided on already
+    uint32_t starts = 0;
     while (n < limit) {
+        if constexpr (kStops) {
+            if (next == 0 && !first) {
+                if (starts == skips) break;
+                ++starts;
+            }
+            first = false;
+        }
         if (level == leaf) {
             // The moves of this pass that fit the block.
             const size_t end = std::min(moves, next + (limit - n));
@@ -93,8 +130,71 @@ void WalkCursor::FillWith(MoveBlock& block, size_t limit)
         }
         next = resume[--level];
     }
-    block.count = n;
+    if constexpr (kStops) *passed = starts;
     x = tx, y = ty, z = tz;
     heading = h, pitch = p;
     level_ = level, next_ = next;
+    return n;
+}
+
+namespace {
+
+uint32_t BitsOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+void Positions(float* out, uint32_t start, const int32_t* off, size_t k)
+{
+    for (size_t j = 0; j < k; ++j) {
+        const uint32_t bits = start + static_cast<uint32_t>(off[j]);
+        std::memcpy(out + j, &bits, sizeof bits);
+    }
+}
+
+}  // namespace
+
+bool WalkCursor::FillFromTables(MoveBlock& block, size_t limit, size_t& n)
+{
+    PassTables& passes = *passes_;
+    const size_t s = leaf_ - level_ + 1;
+    if (s > passes.MaxHeight() || (s > 1 && passes.Size(s) > limit - n)) return false;
+    const int h = heading, p = pitch;
+    const uint32_t xb = BitsOf(x), yb = BitsOf(y), zb = BitsOf(z);
+    const PassTable* px = nullptr;
+    const PassTable* py = nullptr;
+    const PassTable* pz = nullptr;
+    if (passes.MayStay(0, s, h, xb) && passes.MayStay(1, s, h, yb) && passes.MayStay(2, s, p, zb)) {
+        px = passes.Fit(0, s, h, xb);
+        py = px ? passes.Fit(1, s, h, yb) : nullptr;
+        pz = py ? passes.Fit(2, s, p, zb) : nullptr;
+    }
+    if (pz == nullptr) {
+        passes.Refused(s == 1);
+        return false;
+    }
+    const size_t size = passes.Size(s), k = std::min(size, limit - n);
+    passes.Used(k);
+    Positions(block.x + n, xb, px->off.get(), k);
+    Positions(block.y + n, yb, py->off.get(), k);
+    Positions(block.z + n, zb, pz->off.get(), k);
+    n += k;
+    x = block.x[n - 1], y = block.y[n - 1], z = block.z[n - 1];
+    if (k == size) {
+        // As the walk stands right after the subtree's last move: at the
+        // leaf, each level from this one down on its last child, the final
+        // turns of their passes still to come.
+        heading = passes.Last(0, s, h);
+        pitch = passes.Last(1, s, p);
+        for (size_t l = level_; l < leaf_; ++l) resume_[l] = moves_;
+        level_ = leaf_;
+        next_ = moves_;
+    } else {  // the block ends inside a leaf pass
+        heading = passes.Angles(0, h)[k - 1];
+        pitch = passes.Angles(1, p)[k - 1];
+        next_ = k;
+    }
+    return true;
 }

@@ -6,9 +6,11 @@
 // blocks, so a walk is a sequence of blocks.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/move_block.h"
+#include "engine/pass_tables.h"
 #include "engine/walk_program.h"
 
 class WalkCursor {
@@ -35,11 +37,15 @@ public:
     int heading, pitch;  // angle indices
 
 private:
-    template <bool kTabulated, bool kChecked>
-    void FillWith(MoveBlock& block, size_t limit);
+    template <bool kTabulated, bool kChecked, bool kStops>
+    size_t FillWith(MoveBlock& block, size_t n, size_t limit, uint32_t skips, uint32_t* passed = nullptr);
+    // A subtree (or the rest of the block, at a leaf pass) from the pass
+    // tables, when no coordinate leaves its binade; `n` the moves filled.
+    bool FillFromTables(MoveBlock& block, size_t limit, size_t& n);
 
     const WalkProgram& program_;
     const size_t moves_;
+    std::unique_ptr<PassTables> passes_;  // made at the first block that may use them
     size_t leaf_;
     std::vector<size_t> resume_;  // per level above the leaf: the run to go on with
     size_t level_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +85,45 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
     EXPECT_EQ(Reference(drawings[13], 0).fault, "");
     EXPECT_EQ(Reference(drawings[14], 0).fault, "Invalid floating point operation");
     EXPECT_GT(Reference(drawings[14], 0).ends.size(), 100u);
+}
+
+// Runs of moves in whole spacings of a binade's grid, where the walk takes
+// them from tables: exact ties (half a spacing, from both parities), moves
+// of a quarter step and a little more, starts just above a power of two and
+// just below the next, zeros that stay zeros, subnormals, and binades up to
+// where the moves round away.
+std::vector<Drawing> DrawingsInWholeSpacings()
+{
+    std::vector<Drawing> drawings;
+    auto text = [](double v) {
+        char s[40];
+        std::snprintf(s, sizeof s, "%.17g", v);
+        return std::string(s);
+    };
+    for (int k : {-135, -100, -3, 0, 9, 23, 40}) {
+        const double u = std::ldexp(1.0, k - 23);
+        const double power = std::ldexp(1.0, k);
+        for (double start : {power + 3 * u, power + 4 * u, 2 * power - 5 * u, 1.5 * power, -power - 7 * u}) {
+            for (double steps : {0.5, 1.5, -0.25, -0.2500001, -0.26, 0.7, 3.0}) {
+                // Headings of 0 and 180 degrees: x moves by exact multiples
+                // of the step, y by next to nothing; z by the step at pitch 0.
+                const std::string step = text(steps * u);
+                drawings.push_back({"FF+FF-", "5", step, "180", "0", text(start), text(start), text(-start)});
+                // y a zero that stays one, z turning over.
+                drawings.push_back({"F-FF+F*", "4", step, "180", "180", text(start), "-0", text(start)});
+            }
+        }
+    }
+    return drawings;
+}
+
+TEST(WalkBlocks, MovesInWholeSpacingsAreThoseOfTheArithmetic)
+{
+    for (const Drawing& d : DrawingsInWholeSpacings()) {
+        const std::string what =
+            d.word + " " + d.iterations + " step " + d.step + " from " + d.x + " " + d.y + " " + d.z;
+        ASSERT_EQ(Engine(d, 0), Reference(d, 0)) << what;
+    }
 }
 
 TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)

@@ -66,6 +66,9 @@ public:
     // is below zero only one subtree in kProbe is asked for. Counted, never
     // timed, so that every walk of a drawing goes the same way.
     uint32_t SkipsLeft() const { return skip_; }
+    // Once the tries have cost this much more than they made, the walk
+    // stops asking for good: its coordinates keep leaving their binades.
+    bool GivenUp() const { return tries_ < -kGiveUp; }
     void Skipped(uint32_t count) { skip_ -= count; }
     void Refused(bool leaf)
     {
@@ -144,6 +147,7 @@ private:
     // degrees, 22 to 27 on folded and straight ones).
     static constexpr int64_t kTryCost = 12, kTriesMost = 1 << 16;
     static constexpr uint32_t kProbe = 32;
+    static constexpr int64_t kGiveUp = 1 << 13;
     int64_t tries_ = 4096;
     size_t fromTables_ = 0;  // in this fill
 };

@@ -34,9 +34,12 @@ void WalkCursor::Fill(MoveBlock& block, size_t limit)
                            : FillWith<false, true, false>(block, 0, limit, 0);
         return;
     }
-    if (!near || moves_ == 0) {
+    // Tables pay only over many moves: a small walk is over before making
+    // them would be.
+    if (!near || moves_ == 0 || walked_ < kTablesFrom || (passes_ && passes_->GivenUp())) {
         block.count = near ? FillWith<true, false, false>(block, 0, limit, 0)
                            : FillWith<true, true, false>(block, 0, limit, 0);
+        walked_ += block.count;
         return;
     }
     if (!passes_) passes_ = std::make_unique<PassTables>(program_, MoveBlock::kCapacity);

@@ -45,7 +45,9 @@ private:
 
     const WalkProgram& program_;
     const size_t moves_;
-    std::unique_ptr<PassTables> passes_;  // made at the first block that may use them
+    std::unique_ptr<PassTables> passes_;  // made once kTablesFrom moves are walked
+    static constexpr uint64_t kTablesFrom = uint64_t{1} << 17;
+    uint64_t walked_ = 0;  // moves filled one by one, over every restart
     size_t leaf_;
     std::vector<size_t> resume_;  // per level above the leaf: the run to go on with
     size_t level_ = 0;

@@ -132,6 +132,8 @@ TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)
         {"F++**F--**F", "10", "3", "120", "47", "180", "450", "780"},
         {"F+F-F*F/F+F-F*F/F+F", "5", "3", "90", "45", "0", "450", "450"},
         {"FF", "15", "1", "91", "45", "0", "450", "450"},  // a stop after the last move of a pass
+        // Ties of half a spacing, from tables.
+        {"FF+FF-", "8", "0.00006103515625", "180", "0", "1536.5", "1536.5", "-1536.5"},
     };
     for (const Drawing& d : drawings) {
         for (uint64_t stop : {kWalkCheckInterval, 2 * kWalkCheckInterval, 5 * kWalkCheckInterval}) {

@@ -210,6 +210,8 @@ int main(int argc, char** argv)
     Compare("preset 6's word at 15 iterations", Drawing(6, "F++**F--**F", "$F"), 1, 3);
     Compare("F+F-F*F/F+F-F*F/F+F, 7 iterations, step 3 (preset 7's angles)",
             Drawing(7, "F+F-F*F/F+F-F*F/F+F", "7", "3"), 2, 3);
+    Compare("F+F-F*F/F+F-F*F/F+F, 8 iterations, step 3, alpha 90, start 0 450 450 (10^8 lines)",
+            Drawing(7, "F+F-F*F/F+F-F*F/F+F", "8", "3", "90", "45", "0 450 450"), 1, 3);
     Compare("21 F at 5 iterations, step 120", Drawing(7, std::string(20, 'F') + "+F/", "5"), 3, 3);
     Compare("FFFFF+/FFFFF+/ at 7 iterations, alpha = beta = 180 (folded on the area)",
             Drawing(7, "FFFFF+/FFFFF+/", "7", "1", "180", "180"), 1, 3);

@@ -107,6 +107,8 @@ const PassTable* PassTables::Fit(int c, size_t s, int angle, uint32_t bits)
     if (exponent == 0 || exponent == 0xFF) return nullptr;
     const int binade = static_cast<int>((bits >> 31) * 256 + exponent);
     const int32_t index = static_cast<int32_t>(bits & 0x7FFFFF);
+    // Past the bound nothing new is kept, not even the slots of a binade.
+    if (bytes_ >= kMostBytes && (slots_[c][s].empty() || !slots_[c][s][static_cast<size_t>(binade)])) return nullptr;
     Slot& slot = SlotsFor(c, s, binade)[(index & 1) * kAngleCount + angle];
     const PassTable* t = slot.table;
     if (t == nullptr) {

@@ -270,7 +270,9 @@ bool JumpWalk::TryChainPass(size_t height)
     const float firstY = static_cast<float>(program_.dy[heading] + double{t_.y});
     const float firstZ = static_cast<float>(program_.dx[pitch] + double{t_.z});
     ChainState end{t_.x, t_.y, t_.z, t_.heading, t_.pitch};
-    ChainThrough(program_, height, end);
+    if (!chainTables_ && program_.Moves() > 0) chainTables_ = std::make_unique<PassTables>(program_, kChainTableMoves);
+    ChainThrough(program_, height, end, chainTables_.get());
+    if (chainTables_) chainTables_->EndFill(static_cast<size_t>(n));
     const CoordPath x{end.x, lo[0], hi[0], firstX}, y{end.y, lo[1], hi[1], firstY}, z{end.z, lo[2], hi[2], firstZ};
     Jump(height, x, y, z, beyond, onePixel);
     ++stats_.chainPasses;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/block_walk.h"
@@ -65,6 +66,7 @@ private:
     SubtreeSummaries summaries_;
     RealPaths real_;
     const bool chainPasses_;
+    std::unique_ptr<PassTables> chainTables_;  // for the chains, made at the first
     const size_t levels_;
     FractalHost& host_;
     Canvas& area_;
@@ -112,6 +114,8 @@ private:
     static constexpr double kInsideSerialMoves = 65536;
     // The largest subtree passed by its chain: a few milliseconds of it.
     static constexpr double kChainMost = 1 << 22;
+    // The largest subtree a chain takes from its tables in one step.
+    static constexpr size_t kChainTableMoves = 4096;
 
     // After a jump beyond an edge, the pen and the last projection are worked
     // out only when needed: a following jump beyond a same edge draws

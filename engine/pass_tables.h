@@ -45,6 +45,8 @@ public:
     // of a subtree of height s started with `angle`, before the final turns
     // of its passes; and for a leaf pass the angle at each move.
     int Last(int kind, size_t s, int angle) { return InfoOf(kind, s, angle).last; }
+    // The same with those final turns made.
+    int After(int kind, size_t s, int angle) { return InfoOf(kind, s, angle).after; }
     const uint16_t* Angles(int kind, int angle) { return InfoOf(kind, 1, angle).seq.data(); }
 
     // The table of coordinate c (0 x, 1 y, 2 z) for a start with these

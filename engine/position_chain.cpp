@@ -1,13 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/position_chain.h"
 
+#include <cstring>
+
 namespace {
+
+uint32_t BitsOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+float FloatOf(uint32_t bits)
+{
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The subtree of height s from the tables: its end is the start's bits plus
+// the last offset. False when a coordinate may leave its binade.
+bool ByTables(PassTables& tables, size_t s, float& x, float& y, float& z, int& heading, int& pitch)
+{
+    if (tables.SkipsLeft() > 0) {
+        tables.Skipped(1);
+        return false;
+    }
+    const uint32_t xb = BitsOf(x), yb = BitsOf(y), zb = BitsOf(z);
+    const PassTable* px = nullptr;
+    const PassTable* py = nullptr;
+    const PassTable* pz = nullptr;
+    if (tables.MayStay(0, s, heading, xb) && tables.MayStay(1, s, heading, yb) && tables.MayStay(2, s, pitch, zb)) {
+        px = tables.Fit(0, s, heading, xb);
+        py = px ? tables.Fit(1, s, heading, yb) : nullptr;
+        pz = py ? tables.Fit(2, s, pitch, zb) : nullptr;
+    }
+    if (pz == nullptr) {
+        tables.Refused(s == 1);
+        return false;
+    }
+    const size_t last = tables.Size(s) - 1;
+    tables.Used(last + 1);
+    x = FloatOf(xb + static_cast<uint32_t>(px->off[last]));
+    y = FloatOf(yb + static_cast<uint32_t>(py->off[last]));
+    z = FloatOf(zb + static_cast<uint32_t>(pz->off[last]));
+    heading = tables.After(0, s, heading);
+    pitch = tables.After(1, s, pitch);
+    return true;
+}
 
 // The turtle in locals through the recursion, so that it stays in
 // registers: its position is the chain every move waits on.
 template <bool kTabulated>
-void Through(const WalkProgram& program, size_t height, float& x, float& y, float& z, int& heading, int& pitch)
+void Through(const WalkProgram& program, size_t height, float& x, float& y, float& z, int& heading, int& pitch,
+             PassTables* tables)
 {
+    if (tables != nullptr && height <= tables->MaxHeight() && ByTables(*tables, height, x, y, z, heading, pitch))
+        return;
     const size_t moves = program.Moves();
     auto turn = [&](size_t j) {
         if constexpr (kTabulated) {
@@ -28,7 +78,7 @@ void Through(const WalkProgram& program, size_t height, float& x, float& y, floa
     } else {
         for (size_t j = 0; j < moves; ++j) {
             turn(j);
-            Through<kTabulated>(program, height - 1, x, y, z, heading, pitch);
+            Through<kTabulated>(program, height - 1, x, y, z, heading, pitch, tables);
         }
     }
     turn(moves);
@@ -36,11 +86,12 @@ void Through(const WalkProgram& program, size_t height, float& x, float& y, floa
 
 }  // namespace
 
-void ChainThrough(const WalkProgram& program, size_t height, ChainState& s)
+void ChainThrough(const WalkProgram& program, size_t height, ChainState& s, PassTables* tables)
 {
+    if (tables != nullptr && tables->GivenUp()) tables = nullptr;
     if (program.Tabulated()) {
-        Through<true>(program, height, s.x, s.y, s.z, s.heading, s.pitch);
+        Through<true>(program, height, s.x, s.y, s.z, s.heading, s.pitch, tables);
     } else {
-        Through<false>(program, height, s.x, s.y, s.z, s.heading, s.pitch);
+        Through<false>(program, height, s.x, s.y, s.z, s.heading, s.pitch, tables);
     }
 }

@@ -4,6 +4,7 @@
 // makes every move, with nothing stored, projected or drawn.
 #include <cstddef>
 
+#include "engine/pass_tables.h"
 #include "engine/walk_program.h"
 
 struct ChainState {
@@ -12,5 +13,7 @@ struct ChainState {
 };
 
 // Through the subtree of `height` (at least 1), its final turns included.
-// The caller keeps every value of it below kBlockCoordinateLimit.
-void ChainThrough(const WalkProgram& program, size_t height, ChainState& s);
+// The caller keeps every value of it below kBlockCoordinateLimit. Subtrees
+// that keep every coordinate in its binade go by `tables` in one step each
+// where it has them (null: move by move throughout).
+void ChainThrough(const WalkProgram& program, size_t height, ChainState& s, PassTables* tables = nullptr);

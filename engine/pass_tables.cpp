@@ -123,6 +123,25 @@ const PassTable* PassTables::Fit(int c, size_t s, int angle, uint32_t bits)
     return t;
 }
 
+bool PassTables::FitAll(size_t s, int heading, int pitch, const uint32_t bits[3], const PassTable* tables[3])
+{
+    const int angle[3] = {heading, heading, pitch};
+    for (int c = 0; c < 3; ++c) {
+        if (!MayStay(c, s, angle[c], bits[c])) {
+            Refused(s == 1);
+            return false;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        tables[c] = Fit(c, s, angle[c], bits[c]);
+        if (tables[c] == nullptr) {
+            Refused(s == 1);
+            return false;
+        }
+    }
+    return true;
+}
+
 const PassTable* PassTables::Child(int c, size_t s, int angle, int binade, int parity)
 {
     const Slot& slot = SlotsFor(c, s, binade)[parity * kAngleCount + angle];

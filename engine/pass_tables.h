@@ -53,6 +53,10 @@ public:
     // bits, when it keeps the coordinate in its binade; null otherwise, or
     // while it is not worth making.
     const PassTable* Fit(int c, size_t s, int angle, uint32_t bits);
+    // The tables of x, y and z for a subtree of height s from a start with
+    // these bits; false (the refusal counted) when a coordinate may leave
+    // its binade or a table is not there yet.
+    bool FitAll(size_t s, int heading, int pitch, const uint32_t bits[3], const PassTable* tables[3]);
 
     // Moves made from tables earn the credit that making tables spends (in
     // moves' worth), and moves made one by one an eighth: a walk whose

@@ -27,24 +27,14 @@ bool ByTables(PassTables& tables, size_t s, float& x, float& y, float& z, int& h
         tables.Skipped(1);
         return false;
     }
-    const uint32_t xb = BitsOf(x), yb = BitsOf(y), zb = BitsOf(z);
-    const PassTable* px = nullptr;
-    const PassTable* py = nullptr;
-    const PassTable* pz = nullptr;
-    if (tables.MayStay(0, s, heading, xb) && tables.MayStay(1, s, heading, yb) && tables.MayStay(2, s, pitch, zb)) {
-        px = tables.Fit(0, s, heading, xb);
-        py = px ? tables.Fit(1, s, heading, yb) : nullptr;
-        pz = py ? tables.Fit(2, s, pitch, zb) : nullptr;
-    }
-    if (pz == nullptr) {
-        tables.Refused(s == 1);
-        return false;
-    }
+    const uint32_t bits[3] = {BitsOf(x), BitsOf(y), BitsOf(z)};
+    const PassTable* t[3];
+    if (!tables.FitAll(s, heading, pitch, bits, t)) return false;
     const size_t last = tables.Size(s) - 1;
     tables.Used(last + 1);
-    x = FloatOf(xb + static_cast<uint32_t>(px->off[last]));
-    y = FloatOf(yb + static_cast<uint32_t>(py->off[last]));
-    z = FloatOf(zb + static_cast<uint32_t>(pz->off[last]));
+    x = FloatOf(bits[0] + static_cast<uint32_t>(t[0]->off[last]));
+    y = FloatOf(bits[1] + static_cast<uint32_t>(t[1]->off[last]));
+    z = FloatOf(bits[2] + static_cast<uint32_t>(t[2]->off[last]));
     heading = tables.After(0, s, heading);
     pitch = tables.After(1, s, pitch);
     return true;

@@ -165,24 +165,14 @@ bool WalkCursor::FillFromTables(MoveBlock& block, size_t limit, size_t& n)
     const size_t s = leaf_ - level_ + 1;
     if (s > passes.MaxHeight() || (s > 1 && passes.Size(s) > limit - n)) return false;
     const int h = heading, p = pitch;
-    const uint32_t xb = BitsOf(x), yb = BitsOf(y), zb = BitsOf(z);
-    const PassTable* px = nullptr;
-    const PassTable* py = nullptr;
-    const PassTable* pz = nullptr;
-    if (passes.MayStay(0, s, h, xb) && passes.MayStay(1, s, h, yb) && passes.MayStay(2, s, p, zb)) {
-        px = passes.Fit(0, s, h, xb);
-        py = px ? passes.Fit(1, s, h, yb) : nullptr;
-        pz = py ? passes.Fit(2, s, p, zb) : nullptr;
-    }
-    if (pz == nullptr) {
-        passes.Refused(s == 1);
-        return false;
-    }
+    const uint32_t bits[3] = {BitsOf(x), BitsOf(y), BitsOf(z)};
+    const PassTable* t[3];
+    if (!passes.FitAll(s, h, p, bits, t)) return false;
     const size_t size = passes.Size(s), k = std::min(size, limit - n);
     passes.Used(k);
-    Positions(block.x + n, xb, px->off.get(), k);
-    Positions(block.y + n, yb, py->off.get(), k);
-    Positions(block.z + n, zb, pz->off.get(), k);
+    Positions(block.x + n, bits[0], t[0]->off.get(), k);
+    Positions(block.y + n, bits[1], t[1]->off.get(), k);
+    Positions(block.z + n, bits[2], t[2]->off.get(), k);
     n += k;
     x = block.x[n - 1], y = block.y[n - 1], z = block.z[n - 1];
     if (k == size) {

@@ -8,8 +8,8 @@
 // bits from the start, serves every start that keeps the subtree inside the
 // binade. A block's positions are then the start's bits plus the offsets:
 // integer loops with no chain between the moves.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,10 +49,6 @@ public:
     int After(int kind, size_t s, int angle) { return InfoOf(kind, s, angle).after; }
     const uint16_t* Angles(int kind, int angle) { return InfoOf(kind, 1, angle).seq.data(); }
 
-    // The table of coordinate c (0 x, 1 y, 2 z) for a start with these
-    // bits, when it keeps the coordinate in its binade; null otherwise, or
-    // while it is not worth making.
-    const PassTable* Fit(int c, size_t s, int angle, uint32_t bits);
     // The tables of x, y and z for a subtree of height s from a start with
     // these bits; false (the refusal counted) when a coordinate may leave
     // its binade or a table is not there yet.
@@ -110,6 +106,10 @@ private:
     // The tables kept, at most.
     static constexpr size_t kMostBytes = size_t{16} << 20;
 
+    // The table of coordinate c (0 x, 1 y, 2 z) for a start with these
+    // bits, when it keeps the coordinate in its binade; null otherwise, or
+    // while it is not worth making.
+    const PassTable* Fit(int c, size_t s, int angle, uint32_t bits);
     AngleInfo& Info(int kind, size_t s, int angle);
     const Span& SpanOf(int c, size_t s, int angle);
     Slot* Slots(int c, size_t s, int binade);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/block_walk.h"
 
-[[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const projection::Coefficients& view)
+[[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const projection::Coefficients& view,
+                                         const PixelView& pixels)
 {
     bool moved = false;
     try {
@@ -10,7 +11,7 @@
         t.z = fp::StoreSingle(program.dx[t.pitch] + double{t.z});
         moved = true;
         projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
-        return {t, PixelOf(t.screenX, t.screenY), moved, nullptr};
+        return {t, pixels.PixelOf(t.screenX, t.screenY), moved, nullptr};
     } catch (...) {
         return {t, {0, 0}, moved, std::current_exception()};
     }

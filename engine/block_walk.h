@@ -10,6 +10,7 @@
 
 #include "engine/fractal_host.h"
 #include "engine/move_block.h"
+#include "engine/pixel_view.h"
 #include "engine/projection.h"
 #include "engine/walk_cursor.h"
 #include "engine/walk_program.h"
@@ -35,7 +36,8 @@ struct CheckedMove {
     bool moved;  // all three coordinates were stored
     std::exception_ptr fault;
 };
-CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const projection::Coefficients& view);
+CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const projection::Coefficients& view,
+                        const PixelView& pixels);
 
 // What a walk does with each move besides drawing it: nothing, or tell a
 // sink. Separate instantiations, so that a walk without a sink pays nothing.
@@ -50,8 +52,8 @@ struct ReportMoves {
 
 class BlockDrawer {
 public:
-    BlockDrawer(const WalkProgram& program, Canvas& area)
-        : program_(program), view_(projection::View()), area_(area)
+    BlockDrawer(const WalkProgram& program, Canvas& area, const PixelView& pixels)
+        : program_(program), view_(projection::View()), pixels_(pixels), area_(area)
     {
     }
 
@@ -67,7 +69,7 @@ public:
         size_t drawn = 0;
         cursor.Fill(block_, limit);
         if (block_.count > 0) {
-            ProjectBlock(view_, block_);
+            ProjectBlock(view_, pixels_, block_);
             if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
                 area_.PolylineTo(block_.pixelX, block_.pixelY, block_.count);
             } else {
@@ -82,7 +84,7 @@ public:
         if (cursor.Unchecked()) {
             cursor.TakeUnchecked();
             const CheckedMove checked = MoveChecked(
-                {cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, screenX, screenY}, program_, view_);
+                {cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, screenX, screenY}, program_, view_, pixels_);
             cursor.x = checked.turtle.x, cursor.y = checked.turtle.y, cursor.z = checked.turtle.z;
             screenX = checked.turtle.screenX, screenY = checked.turtle.screenY;
             if (checked.moved) report(cursor.x, cursor.y, cursor.z);
@@ -99,6 +101,7 @@ public:
 private:
     const WalkProgram& program_;
     const projection::Coefficients& view_;
+    const PixelView pixels_;
     Canvas& area_;
     MoveBlock block_;
 };

@@ -81,7 +81,7 @@ void Fractal::ReadParameters()
         z = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit7)));
         Clear();
         Project(x, y, z);
-        host_.DrawingArea().MoveTo(PixelOf(screenX, screenY));
+        host_.DrawingArea().MoveTo(view.PixelOf(screenX, screenY));
         rejected = false;
     } catch (...) {
         rejected = true;
@@ -156,18 +156,21 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
         const bool jump = jumping.mode == JumpMode::Always ||
                           (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
-        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink()) {
-            JumpWalk(program, levels, jumping, host_, start, writeTurtle, jumpStats).Run();
+        // The jumps rely on the view keeping the order of values.
+        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink() &&
+            view.IsValid()) {
+            JumpWalk(program, levels, jumping, host_, view, start, writeTurtle, jumpStats).Run();
             return;
         }
     }
 
     WalkCursor cursor(program, levels, start.x, start.y, start.z, start.heading, start.pitch);
+    if (!view.IsIdentity()) cursor.LimitCoordinates(view.CoordinateLimit(kBlockCoordinateLimit));
     float sx = screenX, sy = screenY;
     auto writeBack = [&] {
         writeTurtle({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy});
     };
-    BlockDrawer drawer(program, area);
+    BlockDrawer drawer(program, area, view);
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
     const uint64_t limit = walkLimit != 0 ? walkLimit : UINT64_MAX;

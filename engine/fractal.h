@@ -8,6 +8,7 @@
 
 #include "engine/fractal_host.h"
 #include "engine/jump_settings.h"
+#include "engine/pixel_view.h"
 
 // The deepest walk allowed; one slot of memory a level.
 constexpr size_t kMaxWalkLevels = size_t{1} << 20;
@@ -36,6 +37,10 @@ public:
     // subtrees that draw nothing, and what the last one did.
     JumpSettings jumping;
     JumpStats jumpStats;
+
+    // How the drawing area shows the projected curve: 1:1 unless zoomed or
+    // moved. Every pixel formed goes through it, the pen's start too.
+    PixelView view;
 
     // Told every move of the walks that follow; null for none.
     void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }

@@ -30,12 +30,21 @@ namespace {
 
 enum Edge { kLeft = 1, kAbove = 2, kRight = 4, kBelow = 8 };
 
-// A projected coordinate truncated as the walk truncates it; false where
-// storing or truncating it would fault.
-bool Truncated(double v, int64_t& out)
+bool Stored(double v, float& out)
 {
     if (!(std::fabs(v) < fp::kSingleOverflowEdge)) return false;
-    const float f = static_cast<float>(v);
+    out = static_cast<float>(v);
+    return true;
+}
+
+// A projected coordinate (before it is stored) truncated as the walk
+// truncates it through the view; false where storing, viewing or
+// truncating it would fault.
+bool Truncated(double v, double scale, double offset, bool identity, int64_t& out)
+{
+    float f;
+    if (!Stored(v, f)) return false;
+    if (!identity && !Stored(scale * double{f} + offset, f)) return false;
     if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
     out = static_cast<int64_t>(f);
     return true;
@@ -53,11 +62,11 @@ bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
 }  // namespace
 
 JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
-                   const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
+                   const PixelView& pixels, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit),
       real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels),
-      host_(host), area_(host.DrawingArea()), view_(projection::View()), writeBack_(std::move(writeBack)),
-      stats_(stats), t_(start), drawer_(program, area_), cursor_(program, levels, 0, 0, 0, 0, 0),
+      host_(host), area_(host.DrawingArea()), view_(projection::View()), pixels_(pixels), writeBack_(std::move(writeBack)),
+      stats_(stats), t_(start), drawer_(program, area_, pixels), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
       share_(settings.tryingShare)
 {
@@ -74,8 +83,9 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     credit_ = std::min(share_ * total_, kFirstCreditMost);
     // A move shifts its projection by at most 1.65 |step| across and 2.05
     // |step| down; moves this short may fold onto one pixel.
-    const float reach = 3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)]));
-    margin_ = reach < 1 ? std::numeric_limits<float>::infinity() : reach + 2;
+    const double reach = pixels.scale * (3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)])));
+    margin_ = reach < 1 ? std::numeric_limits<double>::infinity() : reach + 2;
+    if (!pixels.IsIdentity()) cursor_.LimitCoordinates(pixels.CoordinateLimit(kBlockCoordinateLimit));
 }
 
 void JumpWalk::Run()
@@ -179,9 +189,9 @@ void JumpWalk::RememberWalked(size_t height, const Turtle& start)
 // cost.
 bool JumpWalk::WellInside() const
 {
-    return !screenStale_ && margin_ < area_.Width() / 2 && t_.screenX >= margin_ &&
-           t_.screenX <= area_.Width() - margin_ && t_.screenY >= margin_ &&
-           t_.screenY <= area_.Height() - margin_;
+    if (screenStale_ || !(margin_ < area_.Width() / 2)) return false;
+    const double x = pixels_.X(t_.screenX), y = pixels_.Y(t_.screenY);
+    return x >= margin_ && x <= area_.Width() - margin_ && y >= margin_ && y <= area_.Height() - margin_;
 }
 
 JumpWalk::Tried JumpWalk::TryJump(size_t height)
@@ -226,11 +236,13 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
 {
     const projection::Coefficients& c = view_;
+    const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
+    const bool identity = pixels_.IsIdentity();
     int64_t leftmost, rightmost, top, bottom;
-    if (!Truncated(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, leftmost) ||
-        !Truncated(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, rightmost) ||
-        !Truncated((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, top) ||
-        !Truncated((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, bottom))
+    if (!Truncated(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, s, ox, identity, leftmost) ||
+        !Truncated(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, s, ox, identity, rightmost) ||
+        !Truncated((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, s, oy, identity, top) ||
+        !Truncated((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, s, oy, identity, bottom))
         return false;
     int32_t left, right, upper, lower;
     if (!PixelRange(leftmost, rightmost, left, right) || !PixelRange(top, bottom, upper, lower)) return false;
@@ -299,7 +311,7 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
             Settle();
             float screenX, screenY;
             projection::Project(view_, x.first, y.first, z.first, screenX, screenY);
-            area_.LineTo(PixelOf(screenX, screenY));
+            area_.LineTo(pixels_.PixelOf(screenX, screenY));
         }
         penStale_ = true;
         penBeyond_ = beyond;
@@ -361,7 +373,7 @@ void JumpWalk::Settle()
         screenStale_ = false;
     }
     if (penStale_) {
-        area_.MoveTo(PixelOf(t_.screenX, t_.screenY));
+        area_.MoveTo(pixels_.PixelOf(t_.screenX, t_.screenY));
         penStale_ = false;
     }
 }

@@ -24,7 +24,7 @@ public:
     // `levels` as for WalkCursor. `writeBack` is given the turtle before
     // each question to the host, at the end and at a fault.
     JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
-             const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats);
+             const PixelView& pixels, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats);
 
     // Walks the whole drawing, or until the host stops it. A fault is
     // rethrown once the turtle has been written back as it stood.
@@ -71,6 +71,7 @@ private:
     FractalHost& host_;
     Canvas& area_;
     const projection::Coefficients& view_;
+    const PixelView pixels_;
     std::function<void(const Turtle&)> writeBack_;
     JumpStats& stats_;
     Turtle t_;
@@ -110,7 +111,7 @@ private:
     static constexpr double kMoveCost = 4, kMoveCostBytes = 1 << 20, kMoveCostMost = 12;
     // How far inside the area a turtle stands from which nothing is tried,
     // and up to what size a subtree is then walked whole.
-    float margin_;
+    double margin_;
     static constexpr double kInsideSerialMoves = 65536;
     // The largest subtree passed by its chain: a few milliseconds of it.
     static constexpr double kChainMost = 1 << 22;

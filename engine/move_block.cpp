@@ -31,31 +31,54 @@ FRACTAL_VECTOR_CLONES bool ProjectPositions(const projection::Coefficients& view
     return far != 0;
 }
 
+// The projections through the view, stored; returns whether some value is
+// 2^31 or more in magnitude. The block's coordinates keep them below 2^62.
+FRACTAL_VECTOR_CLONES bool ViewPositions(const PixelView& pixels, MoveBlock& b)
+{
+    const double s = pixels.scale, ox = pixels.offsetX, oy = pixels.offsetY;
+    int far = 0;
+    for (size_t i = 0; i < b.count; ++i) {
+        const float vx = static_cast<float>(s * double{b.screenX[i]} + ox);
+        const float vy = static_cast<float>(s * double{b.screenY[i]} + oy);
+        b.viewX[i] = vx;
+        b.viewY[i] = vy;
+        far |= static_cast<int>(std::fabs(vx) >= 0x1p31f) | static_cast<int>(std::fabs(vy) >= 0x1p31f);
+    }
+    return far != 0;
+}
+
 // Every value is below 2^31 in magnitude: a 32-bit truncation gives the low
 // 32 bits of the 64-bit one.
-FRACTAL_VECTOR_CLONES void TruncateNear(MoveBlock& b)
+FRACTAL_VECTOR_CLONES void TruncateNear(const float* xs, const float* ys, MoveBlock& b)
 {
     for (size_t i = 0; i < b.count; ++i) {
-        b.pixelX[i] = static_cast<int32_t>(b.screenX[i]);
-        b.pixelY[i] = static_cast<int32_t>(b.screenY[i]);
+        b.pixelX[i] = static_cast<int32_t>(xs[i]);
+        b.pixelY[i] = static_cast<int32_t>(ys[i]);
     }
 }
 
-void TruncateFar(MoveBlock& b)
+void TruncateFar(const float* xs, const float* ys, MoveBlock& b)
 {
     for (size_t i = 0; i < b.count; ++i) {
-        b.pixelX[i] = fp::LowBits(static_cast<int64_t>(b.screenX[i]));
-        b.pixelY[i] = fp::LowBits(static_cast<int64_t>(b.screenY[i]));
+        b.pixelX[i] = fp::LowBits(static_cast<int64_t>(xs[i]));
+        b.pixelY[i] = fp::LowBits(static_cast<int64_t>(ys[i]));
     }
 }
 
 }  // namespace
 
-void ProjectBlock(const projection::Coefficients& view, MoveBlock& block)
+void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block)
 {
-    if (ProjectPositions(view, block)) {
-        TruncateFar(block);
+    bool far = ProjectPositions(view, block);
+    const float* xs = block.screenX;
+    const float* ys = block.screenY;
+    if (!pixels.IsIdentity()) {
+        far = ViewPositions(pixels, block);
+        xs = block.viewX, ys = block.viewY;
+    }
+    if (far) {
+        TruncateFar(xs, ys, block);
     } else {
-        TruncateNear(block);
+        TruncateNear(xs, ys, block);
     }
 }

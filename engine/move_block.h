@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pixel_view.h"
 #include "engine/projection.h"
 
 struct MoveBlock {
@@ -19,6 +20,8 @@ struct MoveBlock {
     alignas(32) float z[kCapacity];
     alignas(32) float screenX[kCapacity];
     alignas(32) float screenY[kCapacity];
+    alignas(32) float viewX[kCapacity];  // the projections through a view other than 1:1
+    alignas(32) float viewY[kCapacity];
     alignas(32) int32_t pixelX[kCapacity];
     alignas(32) int32_t pixelY[kCapacity];
 };
@@ -29,6 +32,7 @@ struct MoveBlock {
 constexpr double kBlockCoordinateLimit = 0x1p60;
 
 // Projects every position of the block and truncates it to its pixel, as
-// projection::Project and fp::TruncToPixel do one at a time. Uses the widest
-// vector unit the processor has.
-void ProjectBlock(const projection::Coefficients& view, MoveBlock& block);
+// projection::Project and PixelView::PixelOf do one at a time. Uses the
+// widest vector unit the processor has. Under a view other than 1:1, every
+// coordinate must be below its CoordinateLimit.
+void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block);

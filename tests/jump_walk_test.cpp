@@ -209,7 +209,8 @@ public:
     std::vector<uint64_t> drawnAtChecks;
 };
 
-Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, uint64_t walkLimit = 0)
+Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, uint64_t walkLimit = 0,
+            const PixelView& view = {})
 {
     StoppingHost host;
     host.stopAtCheck = stopAtCheck;
@@ -217,6 +218,7 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     Fractal fractal(host);
     fractal.jumping = jumping;
     fractal.walkLimit = walkLimit;
+    fractal.view = view;
     fractal.Clear();
     fractal.ReadParameters();
     if (d.placed) {
@@ -325,6 +327,30 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
     EXPECT_GT(replays, 0u) << "no subtree of the table starts from a state walked before";
 }
 
+// Views that magnify, shrink and move, some into the drawings' far parts.
+TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
+{
+    const PixelView views[] = {
+        {4, -900, -700},
+        {0x1p-12, 300, 200},
+        {1024, -300000, -250000},
+        {0.7071067811865476, 17.5, -3.25},
+        {0x1p20, -0x1p28, 0x1p27},
+    };
+    double jumped = 0;
+    for (const PixelView& view : views) {
+        for (const Drawing& d : TableOfDrawings()) {
+            const std::string what = Describe(d) + " through " + std::to_string(view.scale);
+            const Result expected = Draw(d, kWalkEveryMove, 0, 0, view);
+            const Result jumping = Draw(d, kJumpEverywhere, 0, 0, view);
+            ExpectSame(expected, jumping, what);
+            ExpectSame(expected, Draw(d, kChainPassesOnly, 0, 0, view), what + " by chains only");
+            jumped += jumping.stats.linesJumped;
+        }
+    }
+    EXPECT_GT(jumped, 1e6);
+}
+
 // Straight runs of moves of 3/4 of the float spacing u, at magnitudes from
 // 2^14 to 2^23: every move rounds up to a whole u, so the real path covers
 // 3/4 of what the float path covers. Each starts beyond an edge, heading for
@@ -424,9 +450,19 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
             d.startY = static_cast<float>(static_cast<int>(random() % 800) - 400);
             d.startZ = static_cast<float>(static_cast<int>(random() % 800) - 400);
         }
-        const Result expected = Draw(d, kWalkEveryMove), jumping = Draw(d, kJumpEverywhere);
-        ExpectSame(expected, jumping, Describe(d));
-        ExpectSame(expected, Draw(d, kChainPassesOnly), Describe(d) + " by chains only");
+        // Half of them through a view: a scale from 2^-12 to 2^20, centred
+        // on some point within a few thousand pixels of the area.
+        PixelView view;
+        if (random() % 2 == 0) {
+            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 33) - 12);
+            const double cx = static_cast<double>(random() % 8000) - 4000, cy = static_cast<double>(random() % 8000) - 4000;
+            view.offsetX = 318 - view.scale * cx;
+            view.offsetY = 250 - view.scale * cy;
+        }
+        const std::string what = Describe(d) + (view.IsIdentity() ? "" : " through " + std::to_string(view.scale));
+        const Result expected = Draw(d, kWalkEveryMove, 0, 0, view), jumping = Draw(d, kJumpEverywhere, 0, 0, view);
+        ExpectSame(expected, jumping, what);
+        ExpectSame(expected, Draw(d, kChainPassesOnly, 0, 0, view), what + " by chains only");
         jumped += jumping.stats.linesJumped;
         if (HasFailure()) break;
     }

@@ -18,14 +18,21 @@
 namespace {
 
 // The engine, stopped by its host at its check after `stopAfter` lines.
-WalkOutcome Engine(const Drawing& d, uint64_t stopAfter)
+// `messages` takes what the intake said; without it, it must say nothing.
+WalkOutcome Engine(const Drawing& d, uint64_t stopAfter, const PixelView& view = {},
+                   std::vector<std::string>* messages = nullptr)
 {
     EngineFixture f;
+    f.fractal.view = view;
     f.SetFields(d.word, d.iterations, d.step, d.alpha, d.beta, d.x, d.y, d.z);
     f.host.stopAfter = stopAfter;
     f.fractal.Clear();
     f.fractal.ReadParameters();
-    EXPECT_TRUE(f.host.messages.empty()) << d.word;
+    if (messages != nullptr) {
+        *messages = f.host.messages;
+    } else {
+        EXPECT_TRUE(f.host.messages.empty()) << d.word;
+    }
     if (d.placed) f.fractal.x = d.startX, f.fractal.y = d.startY, f.fractal.z = d.startZ;
     WalkOutcome out{};
     try {
@@ -40,7 +47,7 @@ WalkOutcome Engine(const Drawing& d, uint64_t stopAfter)
     return out;
 }
 
-TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
+std::vector<Drawing> RuleDrawings()
 {
     std::vector<Drawing> drawings = {
         {"F++**F", "9", "120", "151", "45", "-100", "530", "450"},
@@ -71,6 +78,12 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
                             std::to_string(static_cast<int>(random() % 800) - 400),
                             std::to_string(random() % 900), std::to_string(random() % 900)});
     }
+    return drawings;
+}
+
+TEST(WalkBlocks, DrawsWhatTheRuleDrawsMoveByMove)
+{
+    const std::vector<Drawing> drawings = RuleDrawings();
     for (const Drawing& d : drawings) {
         const WalkOutcome expected = Reference(d, 0);
         EXPECT_EQ(Engine(d, 0), expected) << d.word << " " << d.iterations << " " << d.x;
@@ -124,6 +137,59 @@ TEST(WalkBlocks, MovesInWholeSpacingsAreThoseOfTheArithmetic)
             d.word + " " + d.iterations + " step " + d.step + " from " + d.x + " " + d.y + " " + d.z;
         ASSERT_EQ(Engine(d, 0), Reference(d, 0)) << what;
     }
+}
+
+// Through views that shrink, magnify and move: the pixels, and the faults
+// of the viewed values. Magnified 2^40, coordinates from about 2^20 on may
+// fault, and the moves near them are made one by one.
+TEST(WalkBlocks, DrawsWhatTheRuleDrawsThroughAView)
+{
+    const PixelView views[] = {
+        {0.5, 100.25, -40.75},
+        {3.7, -1234.5, 987.125},
+        {0x1p-10, 0, 0},
+        {1e-30, 318, 250},
+        {0x1p40, -0x1p45, 0x1p44},
+        {1, 0x1p32, -0x1p32},  // every pixel wraps
+    };
+    std::vector<Drawing> drawings = RuleDrawings();
+    // Past 2^62 when magnified 2^40, in the middle of a block.
+    drawings.push_back({"FFFFFFFFFF", "5", "3000", "1", "1", "0", "0", "0"});
+    int faults = 0, rejected = 0;
+    for (const PixelView& view : views) {
+        for (const Drawing& d : drawings) {
+            const std::string what =
+                d.word + " " + d.iterations + " " + d.x + " through " + std::to_string(view.scale);
+            const WalkOutcome expected = Reference(d, 0, view);
+            std::vector<std::string> messages;
+            const WalkOutcome engine = Engine(d, 0, view, &messages);
+            bool startFaults = false;
+            try {
+                view.PixelOf(expected.startScreenX, expected.startScreenY);
+            } catch (const Exception&) {
+                startFaults = true;
+            }
+            if (startFaults) {
+                // The pen cannot be placed: the intake fails, as for a
+                // start whose projection faults, and nothing is drawn.
+                EXPECT_EQ(messages, std::vector<std::string>{"Some incorrect data !!!"}) << what;
+                EXPECT_TRUE(engine.ends.empty()) << what;
+                ++rejected;
+                continue;
+            }
+            EXPECT_TRUE(messages.empty()) << what;
+            faults += !expected.fault.empty();
+            ASSERT_EQ(engine, expected) << what;
+        }
+    }
+    EXPECT_GT(faults, 2 * 6);
+    EXPECT_GT(rejected, 0);
+    // Shrunk 1,024 times, what faults at 1:1 draws.
+    EXPECT_EQ(Reference(drawings[10], 0, views[2]).fault, "");
+    const WalkOutcome magnified = Reference(drawings.back(), 0, views[4]);
+    EXPECT_EQ(magnified.fault, "Invalid floating point operation");
+    EXPECT_GT(magnified.ends.size(), 300u);
+    EXPECT_NE(magnified.ends.size() % 256, 0u);
 }
 
 TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pixel_view.h"
 #include "engine/projection.h"
 #include "platform/canvas.h"
 #include "platform/convert.h"
@@ -42,6 +43,7 @@ struct ReferenceWalk {
     int32_t alpha, beta;
     float step;
     uint64_t stopAfter;
+    PixelView view;
     WalkOutcome out{};
     bool stopped = false;
 
@@ -71,7 +73,11 @@ struct ReferenceWalk {
         out.y = fp::StoreSingle(std::sin(out.heading * k) * double{step} + double{out.y});
         out.z = fp::StoreSingle(std::cos(out.pitch * k) * double{step} + double{out.z});
         projection::Project(projection::View(), out.x, out.y, out.z, out.screenX, out.screenY);
-        out.ends.push_back({fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)});
+        if (view.IsIdentity()) {
+            out.ends.push_back({fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)});
+        } else {
+            out.ends.push_back(view.PixelOf(out.screenX, out.screenY));
+        }
         if (stopAfter != 0 && out.ends.size() == stopAfter) stopped = true;
     }
 };
@@ -85,10 +91,10 @@ struct Drawing {
     int32_t startHeading = 0, startPitch = 0;  // degrees, when placed
 };
 
-inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter)
+inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter, const PixelView& view = {})
 {
     ReferenceWalk walk{d.word, StrToInt(d.alpha), StrToInt(d.beta),
-                       fp::StoreSingle(StrToFloat(d.step)), stopAfter};
+                       fp::StoreSingle(StrToFloat(d.step)), stopAfter, view};
     walk.out.x = fp::StoreSingle(StrToFloat(d.x));
     walk.out.y = fp::StoreSingle(StrToFloat(d.y));
     walk.out.z = fp::StoreSingle(StrToFloat(d.z));

@@ -100,6 +100,8 @@ double Fractal::LinesTotal() const
     return std::pow(static_cast<double>(moves), static_cast<double>(LevelCount(iterations)));
 }
 
+size_t Fractal::Levels() const { return LevelCount(iterations); }
+
 bool Fractal::DrawOverflows() const
 {
     if (invalid || rejected || !word) return false;

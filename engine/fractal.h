@@ -48,6 +48,9 @@ public:
     // The number of lines that Draw would draw from the current state:
     // (number of F)^n with n the iterations, or 1 below one iteration.
     double LinesTotal() const;
+    // The levels Draw walks through (more than kMaxWalkLevels when it would
+    // overflow), for a word with at least one F.
+    size_t Levels() const;
     // Whether Draw would fail with "Stack overflow" before its first line.
     bool DrawOverflows() const;
 

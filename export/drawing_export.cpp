@@ -45,6 +45,7 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
     fractal.walkLimit = walkLimit;
+    fractal.view = drawing.view;
     fractal.Clear();
     fractal.ReadParameters();
 
@@ -103,7 +104,7 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     bool written = false;
     // Where the drawing on screen was stopped, the path ends too.
     // A path cut where the drawing was stopped says so, as fractal-render's do.
-    const double total = ExportLines(DrawingRecord{drawing.fields, 0});
+    const double total = ExportLines(DrawingRecord{drawing.fields, 0, drawing.view});
     const std::string note =
         drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total ? StoppedNote(drawing.stoppedAt, total) : "";
     if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
@@ -119,6 +120,7 @@ double ExportLines(const DrawingRecord& drawing)
     HeadlessHost host;
     host.fields = drawing.fields;
     Fractal fractal(host);
+    fractal.view = drawing.view;
     fractal.Clear();
     fractal.ReadParameters();
     const double total = fractal.LinesTotal();

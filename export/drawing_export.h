@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/fractal_host.h"
+#include "engine/pixel_view.h"
 
 // Text is the "x y" lines of fractal-render's --path.
 enum class PathFormat { Svg, Obj, Text };
@@ -18,6 +19,8 @@ struct DrawingRecord {
     std::array<std::string, kFieldCount> fields;
     // The drawing was stopped after this many lines; 0 when it ran to its end.
     uint64_t stoppedAt = 0;
+    // The view it was drawn through: an SVG or text path is in its pixels.
+    PixelView view;
 };
 
 enum class ExportOutcome { Written, Stopped, Failed };

@@ -201,6 +201,7 @@ int Run(int argc, char** argv)
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
     Fractal fractal(host);
+    fractal.view = options.view;
     fractal.Clear();
     fractal.ReadParameters();
     if (!host.messages.empty()) {

@@ -2,6 +2,7 @@
 #include "render/options.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <strings.h>
 #include <getopt.h>
@@ -43,6 +44,14 @@ const char* const kRenderHelp =
     "                        or T (powers of 1000), or none; default 1G. A path\n"
     "                        file larger than the room on its file system is\n"
     "                        always refused. Both before anything is drawn.\n"
+    "      --view=SCALE,OX,OY\n"
+    "                        draw through a view, as the window does when zoomed\n"
+    "                        or moved: a projected point's pixel is the\n"
+    "                        truncation of SCALE * x + OX (and SCALE * y + OY)\n"
+    "                        in single precision. Three numbers with a decimal\n"
+    "                        point whatever the locale; SCALE above 0. Default\n"
+    "                        1,0,0. The window's context menu copies the exact\n"
+    "                        command line of what it shows.\n"
     "  -q, --quiet           no progress display on the terminal\n"
     "  -h, --help            show this text and exit\n"
     "  -V, --version         show the version and exit\n"
@@ -79,6 +88,7 @@ enum OptionId {
     kVersion = 'V',
     kPath = 256,
     kMaxSize,
+    kView,
     kWord,
     kIterations,
     kStep,
@@ -103,6 +113,7 @@ const option kLongOptions[] = {
     {"path", no_argument, nullptr, kPath},
     {"size", required_argument, nullptr, kSize},
     {"max-size", required_argument, nullptr, kMaxSize},
+    {"view", required_argument, nullptr, kView},
     {"quiet", no_argument, nullptr, kQuiet},
     {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
@@ -181,6 +192,27 @@ std::string ParseMaxSize(const std::string& text, RenderOptions& options)
     return "";
 }
 
+// Three numbers, read the same under every locale: a command line written
+// by the window in one locale draws the same in another.
+std::string ParseView(const std::string& text, RenderOptions& options)
+{
+    double v[3];
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    for (int i = 0; i < 3; ++i) {
+        const std::from_chars_result r = std::from_chars(p, end, v[i]);
+        const bool last = i == 2;
+        if (r.ec != std::errc() || (last ? r.ptr != end : (r.ptr == end || *r.ptr != ','))) {
+            return "--view takes SCALE,OX,OY, three numbers with a decimal point, not '" + text + "'";
+        }
+        p = r.ptr + 1;
+    }
+    const PixelView view{v[0], v[1], v[2]};
+    if (!view.IsValid()) return "--view takes a finite SCALE above 0 and finite offsets, not '" + text + "'";
+    options.view = view;
+    return "";
+}
+
 // Sorts the outputs by type, once --format is known: the ending of a name
 // says its type, in any case; --format gives one to "-" and to a name
 // without a known ending.
@@ -240,6 +272,7 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         case kFormat: format = value; break;
         case kSize: problem = ParseSize(value, options); break;
         case kMaxSize: problem = ParseMaxSize(value, options); break;
+        case kView: problem = ParseView(value, options); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
         case kHelp: options.help = true; break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fractal_host.h"
+#include "engine/pixel_view.h"
 #include "export/headless_host.h"
 
 // A raster larger than this is refused rather than half allocated.
@@ -27,6 +28,7 @@ struct RenderOptions {
     double maxSize = 1e9;
     int width = kAreaWidth;
     int height = kAreaHeight;
+    PixelView view;  // 1:1 unless --view
 };
 
 // Fills `options` from the arguments; returns "" or, for a usage error, the

@@ -1,11 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/image_view.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+// One notch of the wheel (120 eighths of a degree) zooms by √2.
+constexpr double kNotch = 120;
+constexpr double kNotchFactor = 1.4142135623730951;
+
+}  // namespace
 
 ImageView::ImageView(int width, int height, QWidget* parent) : QWidget(parent), canvas_(width, height)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Clicked, it takes the keys for panning; Tab keeps to the fields.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 // A view on the raster without copying it; 0xFFRRGGBB is Qt's RGB32.
@@ -17,9 +33,103 @@ QImage ImageView::View() const
 
 QImage ImageView::Picture() const { return View().copy(); }
 
+void ImageView::ShowPreview(const QImage& picture, const QTransform& transform)
+{
+    preview_ = picture;
+    previewTransform_ = transform;
+    previewing_ = true;
+    update();
+}
+
+void ImageView::EndPreview()
+{
+    if (!previewing_) return;
+    previewing_ = false;
+    preview_ = QImage();
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), View());
+    if (previewing_) {
+        // What the earlier picture does not cover is the cleared area.
+        painter.fillRect(rect(), QColor::fromRgb(clInfoBk));
+        painter.setTransform(previewTransform_);
+        painter.drawImage(QPoint(0, 0), preview_);
+        painter.resetTransform();
+    } else {
+        painter.drawImage(QPoint(0, 0), View());
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     (void)event;
+}
+
+void ImageView::wheelEvent(QWheelEvent* event)
+{
+    // A touchpad's fine steps zoom by their share of a notch each.
+    const int turned = event->angleDelta().y();
+    if (turned == 0) return;
+    emit zoomRequested(event->position(), std::pow(kNotchFactor, turned / kNotch));
+    event->accept();
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dragging_ = true;
+    dragFrom_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_) emit dragged(event->position() - dragFrom_, false);
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    unsetCursor();
+    emit dragged(event->position() - dragFrom_, true);
+}
+
+void ImageView::keyPressEvent(QKeyEvent* event)
+{
+    // A tenth of the area a press; the picture moves against the arrow, as
+    // a page scrolls.
+    const double across = width() / 10.0, down = height() / 10.0;
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left: emit panRequested({across, 0}); break;
+    case Qt::Key_Right: emit panRequested({-across, 0}); break;
+    case Qt::Key_Up: emit panRequested({0, down}); break;
+    case Qt::Key_Down: emit panRequested({0, -down}); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void ImageView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ImageView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }

@@ -148,13 +148,18 @@ void TForm1::BuildControls()
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);
     Button1->installEventFilter(this);
+    BuildViewActions();
 }
 
 // ---- Handlers ---------------------------------------------------------------
 
 void TForm1::Button1Click()
 {
-    runner_->Run([] {
+    ++viewChanges_;  // a view's drawing it replaces leaves the preview to this one
+    runner_->Run([this] {
+        EndPreview();
+        fractal->view = view_;
+        drawn_.view = view_;
         fractal->Clear();
         fractal->ReadParameters();
         fractal->Draw();
@@ -166,7 +171,17 @@ void TForm1::selectClick(int button)
     (void)button;
     const int16_t position = static_cast<int16_t>(select->Position());
     if (position < 0 || position > 7) return;
-    runner_->Run([position] { fractal->LoadPreset(static_cast<uint32_t>(position)); });
+    // A preset is shown whole, at 1:1.
+    view_ = PixelView{};
+    history_.Visit(view_);
+    captionNote_.clear();
+    ++viewChanges_;
+    runner_->Run([this, position] {
+        EndPreview();
+        fractal->view = view_;
+        drawn_.view = view_;
+        fractal->LoadPreset(static_cast<uint32_t>(position));
+    });
 }
 
 void TForm1::FormDestroy()
@@ -193,6 +208,8 @@ uint64_t TForm1::LinesDrawn() const { return runner_->LinesDrawn(); }
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
     const bool carryOn = runner_->Pump(linesDrawn, linesTotal);
+    // A long drawing shows itself growing, as any drawing does.
+    if (Image1->Previewing() && Progress->isVisible()) EndPreview();
     if (!carryOn) drawn_.stoppedAt = linesDrawn;
     return carryOn;
 }
@@ -267,7 +284,8 @@ QLineEdit* TForm1::EditFor(Field field) const
 // what it reads is kept as the record of the drawing the area shows.
 std::string TForm1::FieldText(Field field)
 {
-    std::string text = EditFor(field)->text().toStdString();
+    std::string text =
+        replaying_ ? drawn_.fields[static_cast<size_t>(field)] : EditFor(field)->text().toStdString();
     if (field == Field::Edit1) drawn_.stoppedAt = 0;
     drawn_.fields[static_cast<size_t>(field)] = text;
     return text;

@@ -2,6 +2,8 @@
 #pragma once
 // The main window: the word and the preset selector at the top, the drawing
 // area on the left, the numbers and the draw button on the right.
+#include <QImage>
+#include <QPointF>
 #include <QWidget>
 #include <memory>
 
@@ -9,7 +11,9 @@
 #include "engine/fractal_host.h"
 #include "export/drawing_export.h"
 #include "ui/drawing_saver.h"
+#include "ui/view_history.h"
 
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -52,8 +56,29 @@ public:
     // Saves what the drawing area shows (see DrawingSaver::Save), as one of
     // the window's actions: a drawing still running stops first.
     bool SaveDrawing(const SaveTarget& target);
-    // The field texts and the stop of the drawing the area shows.
+    // The field texts, the stop and the view of the drawing the area shows.
     const DrawingRecord& Drawn() const { return drawn_; }
+
+    // The view: what the area shows of the projected curve. Every change
+    // shows a preview at once and draws the area again for the new view;
+    // the draw button keeps the view, a preset goes back to 1:1.
+    const PixelView& View() const { return view_; }
+    // Zoom by `factor` keeping the area's point `at` where it is.
+    void ZoomAt(QPointF at, double factor);
+    // Move the picture by `by` pixels.
+    void Pan(QPointF by);
+    void ZoomIn();
+    void ZoomOut();
+    void OneToOne();
+    void ViewBack();
+    void ViewForward();
+    // The view that shows the whole drawing, when its box can be known
+    // quickly; otherwise the caption says so.
+    void FitDrawing();
+    // The fractal-render command line that draws the area as it is shown.
+    QString RenderCommand() const;
+    // The narrowest and widest scale a view may have.
+    static constexpr double kMinScale = 0x1p-40, kMaxScale = 0x1p24;
 
     // FractalHost
     std::string FieldText(Field field) override;
@@ -94,10 +119,37 @@ private:
     QLineEdit* EditFor(Field field) const;
     void SaveAs();
     void CopyPicture();
+    void BuildViewActions();
+    void ChangeView(PixelView view, bool visit);
+    void DrawForView();
+    void EndPreview();
+    void ShowCaption();
+    void ShowAreaMenu(QPoint at);
+    void Dragged(QPointF by, bool done);
 
     std::unique_ptr<DrawingRunner> runner_;
     std::unique_ptr<DrawingSaver> saver_;
     DrawingRecord drawn_;
+
+    PixelView view_;
+    ViewHistory history_;
+    bool dragging_ = false;
+    PixelView dragFrom_;
+    // The picture a preview shows, and the view it was drawn through.
+    QImage previewPicture_;
+    PixelView previewView_;
+    uint64_t viewChanges_ = 0;  // the drawing for the latest one ends the preview
+    // While the area is drawn again for a new view, the intake reads the
+    // texts of the drawing it shows, not what the fields hold now.
+    bool replaying_ = false;
+    QString captionNote_;  // said beside the caption until the view changes
+    QAction* zoomIn_;
+    QAction* zoomOut_;
+    QAction* oneToOne_;
+    QAction* fit_;
+    QAction* back_;
+    QAction* forward_;
+    QAction* copyCommand_;
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export/render_command.h"
+
+#include <charconv>
+
+#include "export/headless_host.h"
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+// The shortest text that reads back to the same double.
+std::string Exact(double v)
+{
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+}  // namespace
+
+std::string ViewArgument(const PixelView& view)
+{
+    return Exact(view.scale) + "," + Exact(view.offsetX) + "," + Exact(view.offsetY);
+}
+
+std::string RenderCommandLine(const std::array<std::string, kFieldCount>& fields, int width, int height,
+                              const PixelView& view, const std::string& output)
+{
+    static const char* const kOptions[kFieldCount] = {"--word", "--iterations", "--step", "--alpha",
+                                                      "--x",    "--y",          "--z",    "--beta"};
+    static_assert(static_cast<int>(Field::Edit8) == 7 && static_cast<int>(Field::Edit5) == 4);
+    std::string line = "fractal-render";
+    for (int i : {0, 1, 2, 3, 7, 4, 5, 6}) line += std::string(" ") + kOptions[i] + "=" + Quoted(fields[i]);
+    if (width != kAreaWidth || height != kAreaHeight)
+        line += " --size=" + std::to_string(width) + "x" + std::to_string(height);
+    if (!view.IsIdentity()) line += " --view=" + ViewArgument(view);
+    return line + " -o " + Quoted(output);
+}

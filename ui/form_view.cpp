@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's view: zooming and panning the drawing area, the preview
+// shown while the area is drawn again, the history of views, the fit to the
+// whole drawing and the command line that draws the same picture headless.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLocale>
+#include <QMenu>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/drawing_bounds.h"
+#include "export/headless_host.h"
+#include "export/render_command.h"
+#include "ui/drawing_progress.h"
+#include "ui/drawing_runner.h"
+#include "ui/image_view.h"
+#include "ui/unit1.h"
+#include "ui/view_caption.h"
+
+namespace {
+
+constexpr double kKeyFactor = 1.4142135623730951;  // a key zooms as a notch of the wheel does
+// Offsets stay well inside what a view's values hold.
+constexpr double kMostOffset = 0x1p60;
+// What finding the box of a whole drawing may do, in moves' worth: about
+// 0.2 s here, counted so that the same drawing fits the same way anywhere.
+constexpr uint64_t kFitWork = 20'000'000;
+// Room left around a fitted drawing, in pixels.
+constexpr double kFitMargin = 8;
+
+PixelView Bounded(PixelView v)
+{
+    v.scale = std::clamp(v.scale, TForm1::kMinScale, TForm1::kMaxScale);
+    v.offsetX = std::clamp(v.offsetX, -kMostOffset, kMostOffset);
+    v.offsetY = std::clamp(v.offsetY, -kMostOffset, kMostOffset);
+    return v;
+}
+
+QAction* ViewAction(QWidget* window, const char* text, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(QString::fromUtf8(text), window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+void TForm1::BuildViewActions()
+{
+    zoomIn_ = ViewAction(this, "Priblížiť", {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    zoomOut_ = ViewAction(this, "Oddialiť", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    oneToOne_ = ViewAction(this, "Skutočná veľkosť (1:1)", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    fit_ = ViewAction(this, "Celá kresba", {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    back_ = ViewAction(this, "Predchádzajúci pohľad", {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    forward_ = ViewAction(this, "Nasledujúci pohľad", {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    copyCommand_ = ViewAction(this, "Kopírovať príkaz fractal-render", {});
+    connect(zoomIn_, &QAction::triggered, this, &TForm1::ZoomIn);
+    connect(zoomOut_, &QAction::triggered, this, &TForm1::ZoomOut);
+    connect(oneToOne_, &QAction::triggered, this, &TForm1::OneToOne);
+    connect(fit_, &QAction::triggered, this, &TForm1::FitDrawing);
+    connect(back_, &QAction::triggered, this, &TForm1::ViewBack);
+    connect(forward_, &QAction::triggered, this, &TForm1::ViewForward);
+    connect(copyCommand_, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(RenderCommand()); });
+
+    connect(Image1, &ImageView::zoomRequested, this, &TForm1::ZoomAt);
+    connect(Image1, &ImageView::panRequested, this, &TForm1::Pan);
+    connect(Image1, &ImageView::dragged, this, &TForm1::Dragged);
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this, &TForm1::ShowAreaMenu);
+}
+
+void TForm1::ShowAreaMenu(QPoint at)
+{
+    QMenu menu(this);
+    back_->setEnabled(history_.CanGoBack());
+    forward_->setEnabled(history_.CanGoForward());
+    menu.addAction(zoomIn_);
+    menu.addAction(zoomOut_);
+    menu.addAction(oneToOne_);
+    menu.addAction(fit_);
+    menu.addSeparator();
+    menu.addAction(back_);
+    menu.addAction(forward_);
+    menu.addSeparator();
+    menu.addAction(copyCommand_);
+    menu.exec(Image1->mapToGlobal(at));
+    back_->setEnabled(true);
+    forward_->setEnabled(true);
+}
+
+// The screen point under `at` stays under it: at = s·p + o before and after.
+void TForm1::ZoomAt(QPointF at, double factor)
+{
+    const double scale = std::clamp(view_.scale * factor, kMinScale, kMaxScale);
+    const double k = scale / view_.scale;
+    ChangeView({scale, at.x() - k * (at.x() - view_.offsetX), at.y() - k * (at.y() - view_.offsetY)}, true);
+}
+
+void TForm1::Pan(QPointF by) { ChangeView({view_.scale, view_.offsetX + by.x(), view_.offsetY + by.y()}, true); }
+
+void TForm1::ZoomIn() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), kKeyFactor); }
+
+void TForm1::ZoomOut() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), 1 / kKeyFactor); }
+
+void TForm1::OneToOne() { ChangeView(PixelView{}, true); }
+
+void TForm1::ViewBack()
+{
+    history_.Back();
+    ChangeView(history_.Current(), false);
+}
+
+void TForm1::ViewForward()
+{
+    history_.Forward();
+    ChangeView(history_.Current(), false);
+}
+
+// A drag moves the view from where it stood when the drag began; only where
+// it ends is a view visited.
+void TForm1::Dragged(QPointF by, bool done)
+{
+    if (!dragging_) dragFrom_ = view_;
+    dragging_ = !done;
+    ChangeView({dragFrom_.scale, dragFrom_.offsetX + by.x(), dragFrom_.offsetY + by.y()}, done);
+}
+
+void TForm1::ChangeView(PixelView view, bool visit)
+{
+    view = Bounded(view);
+    if (visit) history_.Visit(view);
+    captionNote_.clear();
+    if (view == view_) {
+        ShowCaption();
+        return;
+    }
+    view_ = view;
+    // The picture on screen, drawn through its own view, moved to the new
+    // one: kept from the first change on, as long as previews follow.
+    if (!Image1->Previewing()) {
+        previewPicture_ = Image1->Picture();
+        previewView_ = drawn_.view;
+    }
+    const double k = view.scale / previewView_.scale;
+    Image1->ShowPreview(previewPicture_, QTransform(k, 0, 0, k, view.offsetX - k * previewView_.offsetX,
+                                                   view.offsetY - k * previewView_.offsetY));
+    ShowCaption();
+    DrawForView();
+}
+
+// The drawing the area shows, again through the current view, replacing
+// any drawing still running.
+void TForm1::DrawForView()
+{
+    if (fractal->invalid || fractal->rejected || !fractal->word) {
+        // Nothing was drawn: nothing to draw again, the area stays cleared.
+        drawn_.view = view_;
+        EndPreview();
+        return;
+    }
+    const uint64_t change = ++viewChanges_;
+    runner_->Run([this, change] {
+        // Ends the preview however the drawing ends, unless a newer view
+        // has one of its own.
+        struct Ending {
+            TForm1* form;
+            uint64_t change;
+            ~Ending()
+            {
+                if (change == form->viewChanges_) form->EndPreview();
+            }
+        } ending{this, change};
+        fractal->view = view_;
+        drawn_.view = view_;
+        replaying_ = true;
+        fractal->Clear();
+        fractal->ReadParameters();
+        replaying_ = false;
+        fractal->Draw();
+    });
+}
+
+void TForm1::EndPreview()
+{
+    Image1->EndPreview();
+    previewPicture_ = QImage();
+    ShowCaption();
+}
+
+void TForm1::ShowCaption()
+{
+    QString caption = ViewCaption(view_, Image1->Previewing(), QLocale());
+    if (!captionNote_.isEmpty()) caption += QStringLiteral(" – ") + captionNote_;
+    GroupBox1->setTitle(caption);
+}
+
+void TForm1::FitDrawing()
+{
+    // Found on a headless engine of its own, from the texts of the drawing
+    // shown: the area keeps its picture for the preview.
+    HeadlessHost host;
+    host.fields = drawn_.fields;
+    Fractal engine(host);
+    engine.ReadParameters();
+    ScreenBox box{};
+    const BoundsFrom from = host.messages.empty() ? DrawingBounds(engine, kFitWork, box) : BoundsFrom::Unknown;
+    if (from == BoundsFrom::Unknown) {
+        captionNote_ = QString::fromUtf8("celú kresbu sa nepodarilo rýchlo ohraničiť");
+        ShowCaption();
+        return;
+    }
+    const double width = box.right - box.left, height = box.bottom - box.top;
+    const double roomX = Image1->width() - 2 * kFitMargin, roomY = Image1->height() - 2 * kFitMargin;
+    double scale = view_.scale;
+    if (width > 0 || height > 0) scale = std::min(width > 0 ? roomX / width : kMaxScale, height > 0 ? roomY / height : kMaxScale);
+    scale = std::clamp(scale, kMinScale, kMaxScale);
+    const double centreX = (box.left + box.right) / 2, centreY = (box.top + box.bottom) / 2;
+    ChangeView({scale, Image1->width() / 2.0 - scale * centreX, Image1->height() / 2.0 - scale * centreY}, true);
+}
+
+QString TForm1::RenderCommand() const
+{
+    return QString::fromStdString(
+        RenderCommandLine(drawn_.fields, Image1->width(), Image1->height(), drawn_.view, "kresba.png"));
+}

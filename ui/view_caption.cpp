@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/view_caption.h"
+
+#include <cmath>
+
+namespace {
+
+// Three significant figures, no trailing zeros, the locale's separators.
+QString Figure(double v, const QLocale& locale)
+{
+    const int decimals = v >= 100 ? 0 : v >= 10 ? 1 : 2;
+    QString text = locale.toString(v, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(locale.decimalPoint())) text.chop(locale.decimalPoint().size());
+    }
+    return text;
+}
+
+}  // namespace
+
+QString ScaleText(double scale, const QLocale& locale)
+{
+    if (scale >= 1) return Figure(scale, locale) + QStringLiteral("×");
+    return QStringLiteral("1:") + Figure(1 / scale, locale);
+}
+
+QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale)
+{
+    QString caption = QStringLiteral("Izometria");
+    if (!view.IsIdentity()) {
+        caption += QStringLiteral(" – ") + (view.scale == 1 ? QStringLiteral("1:1") : ScaleText(view.scale, locale));
+        if (view.offsetX != 0 || view.offsetY != 0) caption += QStringLiteral(", posunutá");
+    }
+    if (preview) caption += QStringLiteral(" (náhľad)");
+    return caption;
+}

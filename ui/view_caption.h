@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The drawing area's caption: its name, and the view when not 1:1.
+#include <QLocale>
+#include <QString>
+
+#include "engine/pixel_view.h"
+
+// "Izometria" at 1:1; otherwise with the scale ("4×", "1:1 024", in the
+// locale's figures), "posunutá" when only moved, and "náhľad" while the
+// picture is a preview.
+QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale);
+
+// The scale alone, as the caption gives it.
+QString ScaleText(double scale, const QLocale& locale);

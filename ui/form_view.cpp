@@ -152,6 +152,9 @@ void TForm1::ChangeView(PixelView view, bool visit)
     Image1->ShowPreview(previewPicture_, QTransform(k, 0, 0, k, view.offsetX - k * previewView_.offsetX,
                                                    view.offsetY - k * previewView_.offsetY));
     ShowCaption();
+    // On screen before the drawing starts: the walk lets the window paint
+    // only every few tens of milliseconds.
+    Image1->repaint();
     DrawForView();
 }
 

@@ -28,9 +28,10 @@ QString ScaleText(double scale, const QLocale& locale)
 QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale)
 {
     QString caption = QStringLiteral("Izometria");
-    if (!view.IsIdentity()) {
-        caption += QStringLiteral(" – ") + (view.scale == 1 ? QStringLiteral("1:1") : ScaleText(view.scale, locale));
-        if (view.offsetX != 0 || view.offsetY != 0) caption += QStringLiteral(", posunutá");
+    if (view.scale != 1) {
+        caption += QStringLiteral(" – ") + ScaleText(view.scale, locale);
+    } else if (!view.IsIdentity()) {
+        caption += QStringLiteral(" – 1:1, posunutá");
     }
     if (preview) caption += QStringLiteral(" (náhľad)");
     return caption;

@@ -7,8 +7,8 @@
 #include "engine/pixel_view.h"
 
 // "Izometria" at 1:1; otherwise with the scale ("4×", "1:1 024", in the
-// locale's figures), "posunutá" when only moved, and "náhľad" while the
-// picture is a preview.
+// locale's figures) or, when only moved, "1:1, posunutá"; and "náhľad"
+// while the picture is a preview.
 QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale);
 
 // The scale alone, as the caption gives it.

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drawing area's view: the wheel, a drag, the keys, the history, the
+// preset's return to 1:1, the fit, the caption, and the picture each gives
+// against the headless engine and fractal-render through the same view.
+#include <QWheelEvent>
+
+#include "run_command.h"
+#include "ui/view_caption.h"
+#include "ui_fixture.h"
+
+namespace {
+
+// What the engine draws from these texts through this view.
+std::vector<Color> ReferenceThrough(const std::array<std::string, kFieldCount>& fields, const PixelView& view)
+{
+    HeadlessHost host;
+    host.fields = fields;
+    Fractal engine(host);
+    engine.view = view;
+    engine.Clear();
+    engine.ReadParameters();
+    engine.Draw();
+    return host.canvas.Raster();
+}
+
+void Wheel(QPointF at, int eighths)
+{
+    QWheelEvent wheel(at, Form1->Image1->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form1->Image1, &wheel);
+}
+
+// The screen point (before the view) under an area point.
+QPointF Under(const PixelView& v, QPointF at)
+{
+    return {(at.x() - v.offsetX) / v.scale, (at.y() - v.offsetY) / v.scale};
+}
+
+TEST_F(Windows, AWheelNotchZoomsAtThePointerKeepingThePointUnderIt)
+{
+    const std::array<std::string, kFieldCount> fields = Fields();
+    for (QPointF at : {QPointF(100, 80), QPointF(420.5, 300.25), QPointF(3, 500)}) {
+        Form1->OneToOne();
+        Wheel(at, 120);
+        const PixelView once = Form1->View();
+        EXPECT_DOUBLE_EQ(once.scale, std::sqrt(2.0));
+        const QPointF before = Under(PixelView{}, at), after = Under(once, at);
+        EXPECT_NEAR(after.x(), before.x(), 1e-9);
+        EXPECT_NEAR(after.y(), before.y(), 1e-9);
+        EXPECT_EQ(Raster(), ReferenceThrough(fields, once));
+        // Four touchpad steps of a quarter notch make one more notch.
+        for (int i = 0; i < 4; ++i) Wheel(at, 30);
+        EXPECT_NEAR(Form1->View().scale, 2, 1e-12);
+        EXPECT_NEAR(Under(Form1->View(), at).x(), before.x(), 1e-9);
+        Wheel(at, -240);  // back out
+        EXPECT_NEAR(Form1->View().scale, 1, 1e-12);
+    }
+    EXPECT_FALSE(Form1->Image1->Previewing());
+}
+
+TEST_F(Windows, ADragMovesThePictureByTheDrag)
+{
+    QTest::mousePress(Form1->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    QTest::mouseMove(Form1->Image1, QPoint(215, 190));
+    EXPECT_EQ(Form1->View(), (PixelView{1, 15, -10})) << "the picture follows the pointer before the release";
+    QTest::mouseMove(Form1->Image1, QPoint(237, 171));
+    QTest::mouseRelease(Form1->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(237, 171));
+    EXPECT_EQ(Form1->View(), (PixelView{1, 37, -29}));
+    // At 1:1 a whole-pixel move shifts every pixel with a non-negative
+    // projection by as much: the preset's picture, moved.
+    const std::vector<Color> moved = Raster(), original = PresetReference(7);
+    EXPECT_EQ(moved, ReferenceThrough(Fields(), Form1->View()));
+    int compared = 0;
+    for (int y = 0; y + 29 < 502; ++y) {  // the clearing's outline stays where it is
+        for (int x = 37; x - 37 < 635; ++x) {
+            if (original[static_cast<size_t>(y + 29) * 636 + (x - 37)] != clBlack) continue;
+            EXPECT_EQ(moved[static_cast<size_t>(y) * 636 + x], clBlack) << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    // Only where the drag ended is a view visited.
+    Form1->ViewBack();
+    EXPECT_EQ(Form1->View(), PixelView{});
+}
+
+TEST_F(Windows, KeysZoomAtTheCentreGoBackToOneToOneAndThroughTheHistory)
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->Edit1->setFocus();
+    const QString word = Form1->Edit1->text();
+    QTest::keyClick(Form1->Edit1, Qt::Key_Equal, Qt::ControlModifier);
+    const PixelView in = Form1->View();
+    EXPECT_NEAR(in.scale, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(Under(in, {318, 251.5}).x(), 318, 1e-9);
+    EXPECT_EQ(Form1->Edit1->text(), word) << "the word is not typed into";
+    QTest::keyClick(Form1->Edit1, Qt::Key_Plus);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Minus);
+    EXPECT_EQ(Form1->Edit1->text(), word + "+-") << "turtle commands are typed, not zoomed by";
+    EXPECT_EQ(Form1->View(), in);
+    // Clicked, the area takes the arrow keys: a tenth of it a press.
+    QTest::mouseClick(Form1->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Image1);
+    QTest::keyClick(Form1->Image1, Qt::Key_Right);
+    EXPECT_NEAR(Form1->View().offsetX, in.offsetX - 63.6, 1e-9);
+    QTest::keyClick(Form1->Image1, Qt::Key_Down);
+    EXPECT_NEAR(Form1->View().offsetY, in.offsetY - 50.3, 1e-9);
+    const PixelView panned = Form1->View();
+    QTest::keyClick(Form1->Image1, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(Form1->View().scale, 1, 1e-12);
+
+    QTest::keyClick(Form1->Image1, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Form1->View(), panned);
+    QTest::keyClick(Form1->Image1, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(Form1->Image1, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Form1->View(), in);
+    QTest::keyClick(Form1->Image1, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(Form1->View().offsetX, in.offsetX - 63.6);
+    EXPECT_EQ(Raster(), ReferenceThrough(Fields(), Form1->View()));
+
+    QTest::keyClick(Form1->Image1, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Form1->View(), PixelView{});
+    EXPECT_EQ(Raster(), PresetReference(7));
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+}
+
+TEST_F(Windows, APresetGoesBackToOneToOneAndTheDrawButtonKeepsTheView)
+{
+    Wheel({300, 200}, 360);
+    const PixelView zoomed = Form1->View();
+    Form1->Edit3->setText("40");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form1->View(), zoomed);
+    EXPECT_EQ(Raster(), ReferenceThrough(Fields(), zoomed));
+    ClickArrow(UpDown::Button::Up);
+    EXPECT_EQ(Form1->View(), PixelView{});
+    EXPECT_EQ(Raster(), PresetReference(1));
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+}
+
+TEST_F(Windows, AViewRedrawsTheDrawingShownNotTheFieldsEditedSince)
+{
+    const std::array<std::string, kFieldCount> shown = Fields();
+    Form1->Edit1->setText("F+F+F+F");
+    Wheel({318, 251}, -120);
+    EXPECT_EQ(Raster(), ReferenceThrough(shown, Form1->View()));
+    EXPECT_EQ(Form1->Edit1->text(), "F+F+F+F");
+}
+
+TEST_F(Windows, TheFitShowsTheWholeDrawing)
+{
+    // Preset 2 runs off the area at 1:1.
+    ClickArrow(UpDown::Button::Up);
+    ClickArrow(UpDown::Button::Up);
+    Form1->FitDrawing();
+    const PixelView fitted = Form1->View();
+    EXPECT_LT(fitted.scale, 1);
+    const std::vector<Color> raster = Raster();
+    EXPECT_EQ(raster, ReferenceThrough(Fields(), fitted));
+    // Nothing drawn on the area's edges (inside the clearing's outline on
+    // the right and at the bottom): the curve lies inside.
+    for (int x = 0; x < 635; ++x) {
+        EXPECT_NE(raster[static_cast<size_t>(x)], clBlack);
+        EXPECT_NE(raster[static_cast<size_t>(501) * 636 + x], clBlack);
+    }
+    for (int y = 0; y < 502; ++y) {
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636], clBlack);
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636 + 634], clBlack);
+    }
+    EXPECT_TRUE(Form1->GroupBox1->title().startsWith("Izometria – 1:")) << Form1->GroupBox1->title().toStdString();
+}
+
+TEST_F(Windows, ThePictureSavedEqualsFractalRenderThroughTheCommandLineCopied)
+{
+    Wheel({250, 150}, 240);
+    Form1->Pan({-41.5, 17.25});
+    const PixelView view = Form1->View();
+    const QString png = QString::fromStdString(testing::TempDir()) + "ui_view_test.png";
+    ASSERT_TRUE(Form1->SaveDrawing({png, SaveType::Png}));
+    std::string command = Form1->RenderCommand().toStdString();
+    const std::string tail = " -o 'kresba.png'";
+    ASSERT_EQ(command.substr(0, 15), "fractal-render ");
+    ASSERT_EQ(command.substr(command.size() - tail.size()), tail);
+    const std::string rendered = testing::TempDir() + "ui_view_test_render.png";
+    command = std::string(FRACTAL_RENDER) + command.substr(14, command.size() - 14 - tail.size()) + " -q -o " + rendered;
+    ASSERT_EQ(Shell(command).status, 0) << command;
+    QFile a(png), b(QString::fromStdString(rendered));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll()) << "byte for byte";
+    EXPECT_EQ(view, Form1->Drawn().view);
+    EXPECT_NE(command.find("--view="), std::string::npos);
+}
+
+TEST_F(Windows, AViewChangeDuringALongDrawingShowsAPreviewAndReplacesTheDrawing)
+{
+    SetEndless();
+    bool previewed = false;
+    QString caption;
+    DrawAndThen([&] {
+        Wheel({318, 251}, 120);
+        previewed = Form1->Image1->Previewing();
+        caption = Form1->GroupBox1->title();
+        QTimer::singleShot(600, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
+    });
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(caption.endsWith(QString::fromUtf8(" (náhľad)"))) << caption.toStdString();
+    // The new view's drawing ran long enough to show itself growing, then
+    // was stopped: no preview is left, and the area holds its lines.
+    EXPECT_FALSE(Form1->Image1->Previewing());
+    EXPECT_EQ(Form1->Drawn().view, Form1->View());
+    EXPECT_NE(Form1->Drawn().stoppedAt, 0u);
+    EXPECT_FALSE(Form1->GroupBox1->title().contains(QString::fromUtf8("náhľad")));
+}
+
+TEST(ViewCaption, TheScaleInTheLocalesFigures)
+{
+    const QLocale sk(QLocale::Slovak, QLocale::Slovakia);
+    EXPECT_EQ(ViewCaption(PixelView{}, false, sk), "Izometria");
+    EXPECT_EQ(ViewCaption({4, -10, 3}, false, sk), "Izometria – 4×");
+    EXPECT_EQ(ViewCaption({std::sqrt(2.0), 0, 0}, true, sk), "Izometria – 1,41× (náhľad)");
+    EXPECT_EQ(ViewCaption({1.0 / 1024, 0, 0}, false, sk), QString("Izometria – 1:1") + sk.groupSeparator() + "024");
+    EXPECT_EQ(ViewCaption({1, 5, 0}, false, sk), "Izometria – 1:1, posunutá");
+    EXPECT_EQ(ScaleText(1.0 / 2.5, QLocale::c()), "1:2.5");
+}
+
+}  // namespace

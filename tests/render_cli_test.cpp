@@ -113,6 +113,14 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--word \"$(head -c 131000 /dev/zero | tr '\\0' F)\"", 2, "--word takes at most 65536 characters"},
         {"-o " + unwritable, 1, "cannot write"},
         {"-o /", 2, "-o takes a file ending"},
+        {"--view 2,0", 2, "--view takes SCALE,OX,OY, three numbers with a decimal point, not '2,0'"},
+        {"--view 2,0,0,", 2, "--view takes SCALE,OX,OY"},
+        {"--view '2;0;0'", 2, "--view takes SCALE,OX,OY"},
+        {"--view '2, 0, 0'", 2, "--view takes SCALE,OX,OY"},
+        {"--view 0,0,0", 2, "--view takes a finite SCALE above 0 and finite offsets, not '0,0,0'"},
+        {"--view -1,0,0", 2, "--view takes a finite SCALE above 0"},
+        {"--view 1,inf,0", 2, "--view takes a finite SCALE above 0"},
+        {"--view 1,0,nan", 2, "--view takes a finite SCALE above 0"},
     };
     for (const auto& c : cases) {
         const Outcome out = Render(c.args + " 2>/dev/null");
@@ -302,6 +310,38 @@ TEST(RenderProgress, ShownOnlyOnATerminal)
         shownLines += end > at + 1;
     }
     EXPECT_GT(shownLines, 0u) << narrow.out;
+}
+
+// A view's pixels, read the same under any locale; 1:1 is no view at all.
+TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
+{
+    for (const char* view : {"1,0,0", "0.5,100.25,-3", "3.5e2,-1e5,-8.75e4", "0x1p3,0,0"}) {
+        PixelView v{};
+        const bool hex = std::string(view).find("0x") != std::string::npos;
+        if (!hex) std::sscanf(view, "%lf,%lf,%lf", &v.scale, &v.offsetX, &v.offsetY);
+        const Outcome out = Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 2 --path --view " + view);
+        if (hex) {
+            EXPECT_EQ(out.status, 2) << "hexadecimal is not a form --view takes";
+            continue;
+        }
+        ASSERT_EQ(out.status, 0) << view;
+        HeadlessHost host;
+        host.SetPresetFields(2);
+        RecordingHost recorder;
+        recorder.fields = host.fields;
+        Fractal fractal(recorder);
+        fractal.view = v;
+        fractal.Clear();
+        fractal.ReadParameters();
+        std::string expected = std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
+        fractal.Draw();
+        for (const Point& p : recorder.ends) expected += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        EXPECT_EQ(out.out, expected) << view;
+    }
+    const std::string plain = Temp("view_plain.png"), oneToOne = Temp("view_1.png");
+    ASSERT_EQ(Render("-o " + plain).status, 0);
+    ASSERT_EQ(Render("--view=1,0,0 -o " + oneToOne).status, 0);
+    EXPECT_EQ(ReadFile(plain), ReadFile(oneToOne));
 }
 
 TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)

@@ -187,6 +187,16 @@ TEST_F(Windows, ThePictureSavedEqualsFractalRenderThroughTheCommandLineCopied)
     QFile a(png), b(QString::fromStdString(rendered));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll()) << "byte for byte";
+
+    // The SVG path is in the view's pixels, as the renderer writes it.
+    const QString svg = QString::fromStdString(testing::TempDir()) + "ui_view_test.svg";
+    const std::string renderedSvg = testing::TempDir() + "ui_view_test_render.svg";
+    ASSERT_TRUE(Form1->SaveDrawing({svg, SaveType::Svg}));
+    command.replace(command.size() - rendered.size(), rendered.size(), renderedSvg);
+    ASSERT_EQ(Shell(command).status, 0) << command;
+    QFile c(svg), d(QString::fromStdString(renderedSvg));
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), d.readAll());
     EXPECT_EQ(view, Form1->Drawn().view);
     EXPECT_NE(command.find("--view="), std::string::npos);
 }

@@ -32,6 +32,15 @@ const char* const kUsage =
     "  Ctrl+C        copy the picture (or the selected text)\n"
     "  F1            show the legend again once it was closed\n"
     "\n"
+    "The drawing area:\n"
+    "  wheel         zoom in or out at the pointer\n"
+    "  drag          move the picture (arrow keys once the area is clicked)\n"
+    "  Ctrl+= Ctrl+- zoom in or out at the centre\n"
+    "  Ctrl+0        back to 1:1\n"
+    "  Ctrl+F        fit the view to the whole drawing\n"
+    "  Alt+Left      back to the view before (Alt+Right: forward again)\n"
+    "  right button  the same, and the fractal-render command of the view\n"
+    "\n"
     "Other arguments are ignored. fractal-render draws the same curves\n"
     "without windows.\n";
 

@@ -8,8 +8,13 @@
 // alpha, beta, x, y, z; lines starting with # and a header line are left
 // out), the lines walked per second of CPU over its first SECONDS (default
 // 5), with and without chain passes, the best of two runs each.
+// `engine_bench --views` times the walk that jumps through views: each
+// preset at nine iterations and sixty F at nine, zoomed by a notch (√2),
+// 2^5, 2^10 and 2^20 at ten places (on the curve, at the edge of its box,
+// off it) and each moved by a drag, the best of three.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,7 @@
 
 #include "engine/fractal.h"
 #include "export/headless_host.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -197,10 +203,102 @@ std::string RandomWord(unsigned seed)
     return word;
 }
 
+double ViewSeconds(const HeadlessHost& drawing, const PixelView& view)
+{
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        HeadlessHost host = drawing;
+        Fractal fractal(host);
+        fractal.view = view;
+        const auto start = std::chrono::steady_clock::now();
+        fractal.Clear();
+        fractal.ReadParameters();
+        try {
+            fractal.Draw();
+        } catch (const Exception&) {
+            // A fault ends the drawing there, as in the window.
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Ten places over the area: four on the curve, three at the edges of its
+// box, three off it.
+std::vector<std::pair<double, double>> Places(const Canvas& area)
+{
+    std::vector<std::pair<int, int>> curve;
+    int left = area.Width(), right = -1, top = area.Height(), bottom = -1;
+    for (int y = 0; y < area.Height() - 1; ++y) {
+        for (int x = 0; x < area.Width() - 1; ++x) {
+            if (area.Pixel(x, y) != clBlack) continue;
+            curve.push_back({x, y});
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    std::vector<std::pair<double, double>> places;
+    for (size_t i = 0; i < 4 && !curve.empty(); ++i) places.push_back(curve[curve.size() * (2 * i + 1) / 8]);
+    if (right >= 0) {
+        places.push_back({left, (top + bottom) / 2.0});
+        places.push_back({(left + right) / 2.0, bottom});
+        places.push_back({right, top});
+    }
+    const std::pair<double, double> off[] = {{3, 3}, {area.Width() - 4.0, area.Height() - 4.0}, {area.Width() - 4.0, 3},
+                                             {3, area.Height() - 4.0}, {area.Width() / 2.0, 3}, {3, 250}, {300, 250}};
+    for (const auto& p : off) {
+        if (places.size() >= 10) break;
+        places.push_back(p);
+    }
+    return places;
+}
+
+int Views()
+{
+    std::vector<std::pair<std::string, HeadlessHost>> drawings;
+    for (int p = 0; p < 8; ++p) {
+        HeadlessHost host;
+        host.SetPresetFields(p);
+        host.SetFieldText(Field::Edit2, "9");
+        drawings.push_back({"preset " + std::to_string(p), host});
+    }
+    drawings.push_back({"60 F", Drawing(7, std::string(60, 'F'), "9")});
+    std::vector<double> all;
+    for (const auto& [name, drawing] : drawings) {
+        HeadlessHost first = drawing;
+        {
+            Fractal fractal(first);
+            fractal.Clear();
+            fractal.ReadParameters();
+            fractal.Draw();
+        }
+        const auto places = Places(first.canvas);
+        for (double zoom : {std::sqrt(2.0), 32.0, 1024.0, 1048576.0}) {
+            std::vector<double> times;
+            for (const auto& [px, py] : places) {
+                const PixelView in{zoom, px - zoom * px, py - zoom * py};
+                times.push_back(ViewSeconds(drawing, in));
+                times.push_back(ViewSeconds(drawing, {in.scale, in.offsetX + 37, in.offsetY - 23}));
+            }
+            std::sort(times.begin(), times.end());
+            const size_t slow = static_cast<size_t>(std::count_if(times.begin(), times.end(), [](double t) { return t > 0.05; }));
+            std::printf("%-9s x%-9.4g %2zu views: median %7.2f ms, slowest %7.2f ms, %zu above 50 ms\n", name.c_str(),
+                        zoom, times.size(), times[times.size() / 2] * 1e3, times.back() * 1e3, slow);
+            std::fflush(stdout);
+            all.insert(all.end(), times.begin(), times.end());
+        }
+    }
+    std::sort(all.begin(), all.end());
+    const size_t slow = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](double t) { return t > 0.05; }));
+    std::printf("%zu views: median %.2f ms, 90th percentile %.2f ms, %zu above 50 ms (%.1f %% within)\n", all.size(),
+                all[all.size() / 2] * 1e3, all[all.size() * 9 / 10] * 1e3, slow, 100.0 * (all.size() - slow) / all.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--views") == 0) return Views();
     if (argc > 2 && std::strcmp(argv[1], "--rates") == 0) return Rates(argv[2], argc > 3 ? std::atof(argv[3]) : 5);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     HeadlessHost preset6;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr uint64_t kWalkedFirst = uint64_t{1} << 20;
+
 // The projections of a 3-D box bound those of every point in it: the
 // projection is monotone in each coordinate.
 ScreenBox Projected(const float lo[3], const float hi[3])
@@ -63,6 +65,11 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
     if (program.Moves() == 0) return BoundsFrom::Walk;
     const size_t levels = f.Levels();
     if (levels > kMaxJumpLevels) return BoundsFrom::Unknown;
+
+    // A small drawing is walked at once: that takes less than looking for
+    // summaries that may not apply.
+    if (Walked(program, levels, f, std::min<uint64_t>(work, kWalkedFirst), box)) return BoundsFrom::Walk;
+    box = {f.screenX, f.screenY, f.screenX, f.screenY};
 
     SubtreeSummaries summaries(program, levels, size_t{56} << 20);
     // A summary or a path made costs about as much as a few dozen moves.

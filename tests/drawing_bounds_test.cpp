@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The box of a whole drawing, from summaries or a walk: it holds every
+// projection the drawing makes, and is close to theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/drawing_bounds.h"
+#include "engine/projection.h"
+#include "export/headless_host.h"
+
+namespace {
+
+// Every projection of a walk, boxed.
+class Boxing : public MoveSink {
+public:
+    void MovedTo(float x, float y, float z) override
+    {
+        float sx, sy;
+        projection::Project(projection::View(), x, y, z, sx, sy);
+        box.left = std::min<double>(box.left, sx), box.right = std::max<double>(box.right, sx);
+        box.top = std::min<double>(box.top, sy), box.bottom = std::max<double>(box.bottom, sy);
+    }
+    ScreenBox box;
+};
+
+TEST(DrawingBounds, HoldEveryProjectionOfTheDrawing)
+{
+    struct Case {
+        const char* word;
+        const char* iterations;
+        const char* step;
+        const char* alpha;
+        BoundsFrom from;
+    } cases[] = {
+        {"F++**F--**F", "9", "3", "120", BoundsFrom::Walk},                   // small: walked at once
+        {"F+FF-F*F/FF+F-F", "7", "3", "90", BoundsFrom::Summaries},           // 2.1·10^6 lines
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "5", "120", "151", BoundsFrom::Summaries},  // straight, 2.4·10^7
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host;
+        host.SetPresetFields(7);
+        host.SetFieldText(Field::Edit1, c.word);
+        host.SetFieldText(Field::Edit2, c.iterations);
+        host.SetFieldText(Field::Edit3, c.step);
+        host.SetFieldText(Field::Edit4, c.alpha);
+        Fractal fractal(host);
+        fractal.ReadParameters();
+        ScreenBox box{};
+        EXPECT_EQ(DrawingBounds(fractal, 20'000'000, box), c.from) << c.word;
+
+        Boxing walked;
+        walked.box = {fractal.screenX, fractal.screenY, fractal.screenX, fractal.screenY};
+        fractal.SetMoveSink(&walked);
+        fractal.Draw();
+        EXPECT_LE(box.left, walked.box.left) << c.word;
+        EXPECT_LE(box.top, walked.box.top) << c.word;
+        EXPECT_GE(box.right, walked.box.right) << c.word;
+        EXPECT_GE(box.bottom, walked.box.bottom) << c.word;
+        // A box of the 3-D box's corners: wider, but not by much.
+        const double width = walked.box.right - walked.box.left, height = walked.box.bottom - walked.box.top;
+        EXPECT_LE(box.right - box.left, 3 * width + 1) << c.word;
+        EXPECT_LE(box.bottom - box.top, 3 * height + 1) << c.word;
+    }
+}
+
+TEST(DrawingBounds, AreUnknownForADrawingRefusedOrBeyondTheWorkAllowed)
+{
+    HeadlessHost host;
+    host.SetFieldText(Field::Edit1, "F+X");
+    Fractal refused(host);
+    refused.ReadParameters();
+    ScreenBox box{};
+    EXPECT_EQ(DrawingBounds(refused, 20'000'000, box), BoundsFrom::Unknown);
+
+    // Across powers of two at every level: no summary, and 10^9 lines.
+    HeadlessHost wandering;
+    wandering.SetPresetFields(7);
+    wandering.SetFieldText(Field::Edit1, "F+F-F*F/F+F-F*F/F+F");
+    wandering.SetFieldText(Field::Edit3, "3");
+    Fractal fractal(wandering);
+    fractal.ReadParameters();
+    EXPECT_EQ(DrawingBounds(fractal, 20'000'000, box), BoundsFrom::Unknown);
+}
+
+}  // namespace

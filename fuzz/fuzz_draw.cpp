@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole draw request from any bytes: the eight field texts, separated by
 // newlines, go through clear, intake and walk on a headless host that stops
-// the walk after a few thousand lines, so that every input ends quickly.
+// the walk after a few thousand lines, so that every input ends quickly. A
+// ninth line, SCALE,OX,OY, draws through that view when it is one.
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,20 @@ public:
     uint64_t checks = 0;
 };
 
+PixelView ViewFrom(const std::string& text)
+{
+    double v[3] = {1, 0, 0};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (double& value : v) {
+        const std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc()) return {};
+        p = r.ptr < end ? r.ptr + 1 : end;
+    }
+    const PixelView view{v[0], v[1], v[2]};
+    return view.IsValid() ? view : PixelView{};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -37,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Fractal fractal(host);
+    if (field == kFieldCount && start < input.size()) fractal.view = ViewFrom(input.substr(start));
     fractal.Clear();
     fractal.ReadParameters();
     try {
@@ -50,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         float sx, sy;
         projection::Project(projection::View(), fractal.x, fractal.y, fractal.z, sx, sy);
         const Point pen = host.canvas.PenPos();
-        if (pen.x != static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(sx))) ||
-            pen.y != static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(sy))))
-            std::abort();
+        // Its last line formed that pixel: it cannot fault now.
+        if (!(pen == fractal.view.PixelOf(sx, sy))) std::abort();
     }
     return 0;
 }

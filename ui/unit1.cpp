@@ -156,6 +156,7 @@ void TForm1::BuildControls()
 void TForm1::Button1Click()
 {
     ++viewChanges_;  // a view's drawing it replaces leaves the preview to this one
+    captionNote_.clear();
     runner_->Run([this] {
         EndPreview();
         fractal->view = view_;

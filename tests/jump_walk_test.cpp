@@ -493,20 +493,28 @@ TEST(JumpWalk, WalksTheSameWayUnderAnyLoad)
         {"F++**F--**F", "13", "3", "120", "47", "180", "450", "780"},
         {"F+FF-F*F/FF+F-F*FF/F", "7", "3", "120", "47", "180", "450", "780"},
     };
+    // At 1:1 and magnified 4 times at the area's centre.
+    const PixelView views[] = {{}, {4, -954, -753}};
     std::vector<Result> quiet;
-    for (const Drawing& d : drawings) quiet.push_back(Draw(d, JumpSettings{}));
+    for (const PixelView& view : views)
+        for (const Drawing& d : drawings) quiet.push_back(Draw(d, JumpSettings{}, 0, 0, view));
 
     std::vector<Result> loaded;
     {
         const BusyLoops busy(2);
-        for (const Drawing& d : drawings) loaded.push_back(Draw(d, JumpSettings{}));
+        for (const PixelView& view : views)
+            for (const Drawing& d : drawings) loaded.push_back(Draw(d, JumpSettings{}, 0, 0, view));
     }
 
-    for (size_t i = 0; i < drawings.size(); ++i) {
-        const std::string what = Describe(drawings[i]);
+    for (size_t i = 0; i < quiet.size(); ++i) {
+        const std::string what = Describe(drawings[i % drawings.size()]) + (i < drawings.size() ? "" : ", magnified");
         const JumpStats &a = quiet[i].stats, &b = loaded[i].stats;
         ExpectSame(quiet[i], loaded[i], what);
-        EXPECT_GT(a.jumps, 0u) << what;
+        if (i < drawings.size()) {
+            EXPECT_GT(a.jumps, 0u) << what;
+        } else {  // magnified, a drawing that folds onto pixels at 1:1 may only replay
+            EXPECT_GT(a.jumps + a.replays + a.chainPasses, 0u) << what;
+        }
         EXPECT_EQ(a.tries, b.tries) << what;
         EXPECT_EQ(a.jumps, b.jumps) << what;
         EXPECT_EQ(a.replays, b.replays) << what;

@@ -28,6 +28,7 @@
 #include "ui/image_view.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
+#include "view_places.h"
 
 namespace {
 
@@ -80,36 +81,6 @@ struct ViewTiming {
     double previewMs, exactMs;
 };
 
-// Ten places over the area: four on the curve, three at the edge of its
-// box, three off it.
-std::vector<QPointF> Places()
-{
-    const Canvas& area = Form1->Image1->Area();
-    std::vector<QPoint> curve;
-    int left = area.Width(), right = -1, top = area.Height(), bottom = -1;
-    for (int y = 0; y < area.Height(); ++y) {
-        for (int x = 0; x < area.Width(); ++x) {
-            if (area.Pixel(x, y) != clBlack) continue;
-            curve.push_back({x, y});
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
-    std::vector<QPointF> places;
-    for (int i = 0; i < 4 && !curve.empty(); ++i) places.push_back(curve[curve.size() * (2 * i + 1) / 8]);
-    if (right >= 0) {
-        places.push_back(QPointF(left, (top + bottom) / 2.0));
-        places.push_back(QPointF((left + right) / 2.0, bottom));
-        places.push_back(QPointF(right, top));
-    }
-    const QPointF off[] = {{3, 3}, {area.Width() - 4.0, area.Height() - 4.0}, {area.Width() - 4.0, 3},
-                           {3, area.Height() - 4.0}, {area.Width() / 2.0, 3}, {3, area.Height() / 2.0}, {300, 250}};
-    for (const QPointF& p : off) {
-        if (places.size() >= 10) break;
-        places.push_back(p);
-    }
-    return places;
-}
-
 template <class Change>
 ViewTiming TimeChange(const std::string& drawing, const std::string& what, Change change)
 {
@@ -155,8 +126,8 @@ void MeasureViews()
             Form1->SetFieldText(static_cast<Field>(i), fields.fields[i]);
         Form1->OneToOne();
         Form1->Button1Click();
-        const std::vector<QPointF> places = Places();
-        for (const QPointF& p : places) {
+        for (const auto& [x, y] : ViewPlaces(Form1->Image1->Area())) {
+            const QPointF p(x, y);
             Form1->OneToOne();
             char where[32];
             std::snprintf(where, sizeof where, "%.0f,%.0f", p.x(), p.y());

@@ -325,10 +325,8 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
             continue;
         }
         ASSERT_EQ(out.status, 0) << view;
-        HeadlessHost host;
-        host.SetPresetFields(2);
         RecordingHost recorder;
-        recorder.fields = host.fields;
+        recorder.SetPresetFields(2);
         Fractal fractal(recorder);
         fractal.view = v;
         fractal.Clear();

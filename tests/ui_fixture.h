@@ -46,12 +46,13 @@ inline std::ostream& operator<<(std::ostream& os, const Box& b)
 }
 
 // What the draw button would draw for these eight field texts, on a fresh
-// area: the reference for the window's raster.
-inline std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields)
+// area, through a view: the reference for the window's raster.
+inline std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields, const PixelView& view = {})
 {
     HeadlessHost host;
     host.fields = fields;
     Fractal engine(host);
+    engine.view = view;
     engine.Clear();
     engine.ReadParameters();
     engine.Draw();

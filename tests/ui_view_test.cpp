@@ -10,19 +10,6 @@
 
 namespace {
 
-// What the engine draws from these texts through this view.
-std::vector<Color> ReferenceThrough(const std::array<std::string, kFieldCount>& fields, const PixelView& view)
-{
-    HeadlessHost host;
-    host.fields = fields;
-    Fractal engine(host);
-    engine.view = view;
-    engine.Clear();
-    engine.ReadParameters();
-    engine.Draw();
-    return host.canvas.Raster();
-}
-
 void Wheel(QPointF at, int eighths)
 {
     QWheelEvent wheel(at, Form1->Image1->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
@@ -47,7 +34,7 @@ TEST_F(Windows, AWheelNotchZoomsAtThePointerKeepingThePointUnderIt)
         const QPointF before = Under(PixelView{}, at), after = Under(once, at);
         EXPECT_NEAR(after.x(), before.x(), 1e-9);
         EXPECT_NEAR(after.y(), before.y(), 1e-9);
-        EXPECT_EQ(Raster(), ReferenceThrough(fields, once));
+        EXPECT_EQ(Raster(), Reference(fields, once));
         // Four touchpad steps of a quarter notch make one more notch.
         for (int i = 0; i < 4; ++i) Wheel(at, 30);
         EXPECT_NEAR(Form1->View().scale, 2, 1e-12);
@@ -69,7 +56,7 @@ TEST_F(Windows, ADragMovesThePictureByTheDrag)
     // At 1:1 a whole-pixel move shifts every pixel with a non-negative
     // projection by as much: the preset's picture, moved.
     const std::vector<Color> moved = Raster(), original = PresetReference(7);
-    EXPECT_EQ(moved, ReferenceThrough(Fields(), Form1->View()));
+    EXPECT_EQ(moved, Reference(Fields(), Form1->View()));
     int compared = 0;
     for (int y = 0; y + 29 < 502; ++y) {  // the clearing's outline stays where it is
         for (int x = 37; x - 37 < 635; ++x) {
@@ -116,7 +103,7 @@ TEST_F(Windows, KeysZoomAtTheCentreGoBackToOneToOneAndThroughTheHistory)
     EXPECT_EQ(Form1->View(), in);
     QTest::keyClick(Form1->Image1, Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(Form1->View().offsetX, in.offsetX - 63.6);
-    EXPECT_EQ(Raster(), ReferenceThrough(Fields(), Form1->View()));
+    EXPECT_EQ(Raster(), Reference(Fields(), Form1->View()));
 
     QTest::keyClick(Form1->Image1, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Form1->View(), PixelView{});
@@ -131,7 +118,7 @@ TEST_F(Windows, APresetGoesBackToOneToOneAndTheDrawButtonKeepsTheView)
     Form1->Edit3->setText("40");
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     EXPECT_EQ(Form1->View(), zoomed);
-    EXPECT_EQ(Raster(), ReferenceThrough(Fields(), zoomed));
+    EXPECT_EQ(Raster(), Reference(Fields(), zoomed));
     ClickArrow(UpDown::Button::Up);
     EXPECT_EQ(Form1->View(), PixelView{});
     EXPECT_EQ(Raster(), PresetReference(1));
@@ -143,7 +130,7 @@ TEST_F(Windows, AViewRedrawsTheDrawingShownNotTheFieldsEditedSince)
     const std::array<std::string, kFieldCount> shown = Fields();
     Form1->Edit1->setText("F+F+F+F");
     Wheel({318, 251}, -120);
-    EXPECT_EQ(Raster(), ReferenceThrough(shown, Form1->View()));
+    EXPECT_EQ(Raster(), Reference(shown, Form1->View()));
     EXPECT_EQ(Form1->Edit1->text(), "F+F+F+F");
 }
 
@@ -156,7 +143,7 @@ TEST_F(Windows, TheFitShowsTheWholeDrawing)
     const PixelView fitted = Form1->View();
     EXPECT_LT(fitted.scale, 1);
     const std::vector<Color> raster = Raster();
-    EXPECT_EQ(raster, ReferenceThrough(Fields(), fitted));
+    EXPECT_EQ(raster, Reference(Fields(), fitted));
     // Nothing drawn on the area's edges (inside the clearing's outline on
     // the right and at the bottom): the curve lies inside.
     for (int x = 0; x < 635; ++x) {

@@ -180,14 +180,21 @@ void TForm1::DrawForView()
                 if (change == form->viewChanges_) form->EndPreview();
             }
         } ending{this, change};
-        fractal->view = view_;
-        drawn_.view = view_;
+        TakeView();
         replaying_ = true;
         fractal->Clear();
         fractal->ReadParameters();
         replaying_ = false;
         fractal->Draw();
     });
+}
+
+// The drawing about to start goes through the current view, the latest
+// asked for when it was queued behind another.
+void TForm1::TakeView()
+{
+    fractal->view = view_;
+    drawn_.view = view_;
 }
 
 void TForm1::EndPreview()

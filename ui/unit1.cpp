@@ -159,8 +159,7 @@ void TForm1::Button1Click()
     captionNote_.clear();
     runner_->Run([this] {
         EndPreview();
-        fractal->view = view_;
-        drawn_.view = view_;
+        TakeView();
         fractal->Clear();
         fractal->ReadParameters();
         fractal->Draw();
@@ -179,8 +178,7 @@ void TForm1::selectClick(int button)
     ++viewChanges_;
     runner_->Run([this, position] {
         EndPreview();
-        fractal->view = view_;
-        drawn_.view = view_;
+        TakeView();
         fractal->LoadPreset(static_cast<uint32_t>(position));
     });
 }

@@ -122,6 +122,7 @@ private:
     void BuildViewActions();
     void ChangeView(PixelView view, bool visit);
     void DrawForView();
+    void TakeView();
     void EndPreview();
     void ShowCaption();
     void ShowAreaMenu(QPoint at);

@@ -11,8 +11,9 @@
         t.z = fp::StoreSingle(program.dx[t.pitch] + double{t.z});
         moved = true;
         projection::Project(view, t.x, t.y, t.z, t.screenX, t.screenY);
-        return {t, pixels.PixelOf(t.screenX, t.screenY), moved, nullptr};
+        if (pixels.IsIdentity()) return {t, PixelOf(t.screenX, t.screenY), {}, moved, nullptr};
+        return {t, {}, pixels.PixelOf(t.screenX, t.screenY), moved, nullptr};
     } catch (...) {
-        return {t, {0, 0}, moved, std::current_exception()};
+        return {t, {0, 0}, {}, moved, std::current_exception()};
     }
 }

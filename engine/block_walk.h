@@ -32,7 +32,8 @@ struct Turtle {
 // On a fault the turtle holds what was stored before it.
 struct CheckedMove {
     Turtle turtle;
-    Point pixel;
+    Point pixel;        // at 1:1
+    FarPoint farPixel;  // through any other view
     bool moved;  // all three coordinates were stored
     std::exception_ptr fault;
 };
@@ -70,12 +71,27 @@ public:
         cursor.Fill(block_, limit);
         if (block_.count > 0) {
             ProjectBlock(view_, pixels_, block_);
+            // A path sink is told far pixels through any view but 1:1.
+            const bool far = !pixels_.IsIdentity() && (block_.farPixels || area_.HasPathSink());
             if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
-                area_.PolylineTo(block_.pixelX, block_.pixelY, block_.count);
+                if (!far) {
+                    area_.PolylineTo(block_.pixelX, block_.pixelY, block_.count);
+                } else if (block_.farPixels) {
+                    area_.PolylineToFar(block_.viewX, block_.viewY, block_.count);
+                } else {
+                    for (size_t i = 0; i < block_.count; ++i)
+                        area_.LineToFar(ToFar(Point{block_.pixelX[i], block_.pixelY[i]}));
+                }
             } else {
                 for (size_t i = 0; i < block_.count; ++i) {
                     report(block_.x[i], block_.y[i], block_.z[i]);
-                    area_.LineTo({block_.pixelX[i], block_.pixelY[i]});
+                    if (!far) {
+                        area_.LineTo(Point{block_.pixelX[i], block_.pixelY[i]});
+                    } else if (block_.farPixels) {
+                        area_.LineToFar({block_.viewX[i], block_.viewY[i]});
+                    } else {
+                        area_.LineToFar(ToFar(Point{block_.pixelX[i], block_.pixelY[i]}));
+                    }
                 }
             }
             screenX = block_.screenX[block_.count - 1], screenY = block_.screenY[block_.count - 1];
@@ -92,7 +108,11 @@ public:
                 fault = checked.fault;
                 return drawn;
             }
-            area_.LineTo(checked.pixel);
+            if (pixels_.IsIdentity()) {
+                area_.LineTo(checked.pixel);
+            } else {
+                area_.LineToFar(checked.farPixel);
+            }
             ++drawn;
         }
         return drawn;

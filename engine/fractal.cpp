@@ -81,7 +81,7 @@ void Fractal::ReadParameters()
         z = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit7)));
         Clear();
         Project(x, y, z);
-        host_.DrawingArea().MoveTo(view.PixelOf(screenX, screenY));
+        PlacePen(host_.DrawingArea(), Camera(), screenX, screenY);
         rejected = false;
     } catch (...) {
         rejected = true;
@@ -142,6 +142,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     if (invalid || rejected || !word) return;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
+    const PixelView camera = Camera();
     // A word without F never descends: its turns run once at the first level,
     // however deep the walk was asked to go.
     const size_t levels = moves == 0 ? 1 : LevelCount(depth);
@@ -158,21 +159,18 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
         const bool jump = jumping.mode == JumpMode::Always ||
                           (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
-        // The jumps rely on the view keeping the order of values.
-        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink() &&
-            view.IsValid()) {
-            JumpWalk(program, levels, jumping, host_, view, start, writeTurtle, jumpStats).Run();
+        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink()) {
+            JumpWalk(program, levels, jumping, host_, camera, start, writeTurtle, jumpStats).Run();
             return;
         }
     }
 
     WalkCursor cursor(program, levels, start.x, start.y, start.z, start.heading, start.pitch);
-    if (!view.IsIdentity()) cursor.LimitCoordinates(view.CoordinateLimit(kBlockCoordinateLimit));
     float sx = screenX, sy = screenY;
     auto writeBack = [&] {
         writeTurtle({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy});
     };
-    BlockDrawer drawer(program, area, view);
+    BlockDrawer drawer(program, area, camera);
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;
     const uint64_t limit = walkLimit != 0 ? walkLimit : UINT64_MAX;

@@ -39,7 +39,9 @@ public:
     JumpStats jumpStats;
 
     // How the drawing area shows the projected curve: 1:1 unless zoomed or
-    // moved. Every pixel formed goes through it, the pen's start too.
+    // moved. Every pixel formed goes through it, the pen's start too; it
+    // changes nothing else. One out of its bounds (which the windows and the
+    // command line never give) is taken as 1:1.
     PixelView view;
 
     // Told every move of the walks that follow; null for none.
@@ -69,6 +71,7 @@ public:
     bool rejected = false;
 
 private:
+    PixelView Camera() const { return view.IsValid() ? view : PixelView{}; }
     template <class Moves>
     void WalkWith(Moves report, float* x, float* y, float* z, int32_t* heading, int32_t* pitch, float depth);
 

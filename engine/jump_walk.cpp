@@ -38,15 +38,24 @@ bool Stored(double v, float& out)
 }
 
 // A projected coordinate (before it is stored) truncated as the walk
-// truncates it through the view; false where storing, viewing or
-// truncating it would fault.
-bool Truncated(double v, double scale, double offset, bool identity, int64_t& out)
+// truncates it at 1:1; false where storing or truncating it would fault.
+bool Truncated(double v, int64_t& out)
 {
     float f;
     if (!Stored(v, f)) return false;
-    if (!identity && !Stored(scale * double{f} + offset, f)) return false;
     if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
     out = static_cast<int64_t>(f);
+    return true;
+}
+
+// The same through another view: the whole pixel, never wrapped; false
+// where the 1:1 value would fault.
+bool Viewed(double v, double scale, double offset, double& out)
+{
+    float f;
+    if (!Stored(v, f)) return false;
+    if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
+    out = PixelView::Whole(scale * double{f} + offset);
     return true;
 }
 
@@ -85,7 +94,6 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     // |step| down; moves this short may fold onto one pixel.
     const double reach = pixels.scale * (3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)])));
     margin_ = reach < 1 ? std::numeric_limits<double>::infinity() : reach + 2;
-    if (!pixels.IsIdentity()) cursor_.LimitCoordinates(pixels.CoordinateLimit(kBlockCoordinateLimit));
 }
 
 void JumpWalk::Run()
@@ -236,13 +244,31 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
 {
     const projection::Coefficients& c = view_;
-    const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
-    const bool identity = pixels_.IsIdentity();
+    // The corners that give the least and the most of each projected value.
+    const double values[4] = {
+        double{lo[1]} * c.cosA - double{hi[0]} * c.cosB,
+        double{hi[1]} * c.cosA - double{lo[0]} * c.cosB,
+        (double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA,
+        (double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA,
+    };
+    if (!pixels_.IsIdentity()) {
+        // Nothing wraps: the range of each axis is its ends'.
+        double left, right, upper, lower;
+        const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
+        if (!Viewed(values[0], s, ox, left) || !Viewed(values[1], s, ox, right) || !Viewed(values[2], s, oy, upper) ||
+            !Viewed(values[3], s, oy, lower))
+            return false;
+        const double w = area_.Width(), h = area_.Height();
+        beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= w ? kRight : 0) |
+                 (upper >= h ? kBelow : 0);
+        if (beyond != 0) return true;
+        if (left != right || upper != lower) return false;
+        onePixel = {static_cast<int32_t>(left), static_cast<int32_t>(upper)};  // on the area
+        return true;
+    }
     int64_t leftmost, rightmost, top, bottom;
-    if (!Truncated(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, s, ox, identity, leftmost) ||
-        !Truncated(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, s, ox, identity, rightmost) ||
-        !Truncated((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, s, oy, identity, top) ||
-        !Truncated((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, s, oy, identity, bottom))
+    if (!Truncated(values[0], leftmost) || !Truncated(values[1], rightmost) || !Truncated(values[2], top) ||
+        !Truncated(values[3], bottom))
         return false;
     int32_t left, right, upper, lower;
     if (!PixelRange(leftmost, rightmost, left, right) || !PixelRange(top, bottom, upper, lower)) return false;
@@ -311,7 +337,7 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
             Settle();
             float screenX, screenY;
             projection::Project(view_, x.first, y.first, z.first, screenX, screenY);
-            area_.LineTo(pixels_.PixelOf(screenX, screenY));
+            LineToProjected(area_, pixels_, screenX, screenY);
         }
         penStale_ = true;
         penBeyond_ = beyond;
@@ -373,7 +399,7 @@ void JumpWalk::Settle()
         screenStale_ = false;
     }
     if (penStale_) {
-        area_.MoveTo(pixels_.PixelOf(t_.screenX, t_.screenY));
+        PlacePen(area_, pixels_, t_.screenX, t_.screenY);
         penStale_ = false;
     }
 }

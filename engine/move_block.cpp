@@ -32,7 +32,9 @@ FRACTAL_VECTOR_CLONES bool ProjectPositions(const projection::Coefficients& view
 }
 
 // The projections through the view, stored; returns whether some value is
-// 2^31 or more in magnitude. The block's coordinates keep them below 2^62.
+// 2^31 or more in magnitude. None can fault: the block's coordinates keep
+// the projections below 2^62, and the view's bounds the viewed values below
+// 2^96.
 FRACTAL_VECTOR_CLONES bool ViewPositions(const PixelView& pixels, MoveBlock& b)
 {
     const double s = pixels.scale, ox = pixels.offsetX, oy = pixels.offsetY;
@@ -65,20 +67,31 @@ void TruncateFar(const float* xs, const float* ys, MoveBlock& b)
     }
 }
 
+// Through a view nothing wraps: far values are kept whole, as floats.
+void KeepWhole(MoveBlock& b)
+{
+    for (size_t i = 0; i < b.count; ++i) {
+        b.viewX[i] = std::trunc(b.viewX[i]);
+        b.viewY[i] = std::trunc(b.viewY[i]);
+    }
+}
+
 }  // namespace
 
 void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block)
 {
-    bool far = ProjectPositions(view, block);
-    const float* xs = block.screenX;
-    const float* ys = block.screenY;
-    if (!pixels.IsIdentity()) {
-        far = ViewPositions(pixels, block);
-        xs = block.viewX, ys = block.viewY;
-    }
-    if (far) {
-        TruncateFar(xs, ys, block);
+    const bool far = ProjectPositions(view, block);
+    block.farPixels = false;
+    if (pixels.IsIdentity()) {
+        if (far) {
+            TruncateFar(block.screenX, block.screenY, block);
+        } else {
+            TruncateNear(block.screenX, block.screenY, block);
+        }
+    } else if (ViewPositions(pixels, block)) {
+        KeepWhole(block);
+        block.farPixels = true;
     } else {
-        TruncateNear(xs, ys, block);
+        TruncateNear(block.viewX, block.viewY, block);
     }
 }

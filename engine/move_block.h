@@ -20,10 +20,14 @@ struct MoveBlock {
     alignas(32) float z[kCapacity];
     alignas(32) float screenX[kCapacity];
     alignas(32) float screenY[kCapacity];
-    alignas(32) float viewX[kCapacity];  // the projections through a view other than 1:1
+    // The projections through a view other than 1:1, and when some lies
+    // beyond 32 bits (farPixels), the far pixels, whole, instead of pixelX,
+    // pixelY.
+    alignas(32) float viewX[kCapacity];
     alignas(32) float viewY[kCapacity];
     alignas(32) int32_t pixelX[kCapacity];
     alignas(32) int32_t pixelY[kCapacity];
+    bool farPixels = false;
 };
 
 // Below this magnitude every coordinate stores in single precision and every
@@ -32,7 +36,6 @@ struct MoveBlock {
 constexpr double kBlockCoordinateLimit = 0x1p60;
 
 // Projects every position of the block and truncates it to its pixel, as
-// projection::Project and PixelView::PixelOf do one at a time. Uses the
-// widest vector unit the processor has. Under a view other than 1:1, every
-// coordinate must be below its CoordinateLimit.
+// projection::Project and the pixel rule of the view do one at a time. Uses
+// the widest vector unit the processor has.
 void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block);

@@ -1,48 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the drawing area shows of the projected curve: a scale and an offset
-// in pixels, applied to each projected value before it is truncated to its
-// pixel. A pixel is trunc(float(scale * screen + offset)), the product and
-// the sum in double precision, every step rounded on its own; each step is
-// monotone, so the pixels of a box's corners bound the pixels inside it.
-// 1:1 (scale 1, offset 0) gives back the projected value to the bit.
+// in pixels, applied to each projected value after it is formed. The view is
+// a camera: it never changes what a walk does (its moves, its end, its
+// faults), only which pixels light.
+//
+// At 1:1 (scale 1, offset 0) a pixel is the projected value truncated, its
+// low 32 bits kept, and no view is applied at all. Through any other view a
+// pixel is trunc(float(scale * screen + offset)), the product and the sum in
+// double precision, every step rounded on its own, and kept whole however
+// far it lies: nothing wraps, so a point far off the area stays beyond its
+// edge. Each step is monotone, so the pixels of a box's corners bound the
+// pixels inside it. The projected value is checked as at 1:1 first (a value
+// that cannot be truncated there faults at every view); the viewed value
+// itself cannot fault within the view's bounds.
 #include <cmath>
 
 #include "platform/canvas.h"
+#include "platform/far_line.h"
 #include "platform/float_ops.h"
 
 struct PixelView {
+    // A viewed value stays below 2^32 * 2^63 + 2^64 < 2^96, far within single
+    // precision and farline::kFarMost.
+    static constexpr double kMostScale = 0x1p32;
+    static constexpr double kMostOffset = 0x1p64;
+
     double scale = 1;
     double offsetX = 0, offsetY = 0;
 
     bool IsIdentity() const { return scale == 1 && offsetX == 0 && offsetY == 0; }
     bool IsValid() const
     {
-        return std::isfinite(scale) && scale > 0 && std::isfinite(offsetX) && std::isfinite(offsetY);
+        return std::isfinite(scale) && scale > 0 && scale <= kMostScale && std::fabs(offsetX) <= kMostOffset &&
+               std::fabs(offsetY) <= kMostOffset;
     }
 
     // The viewed values before they are stored, for comparisons.
     double X(double screenX) const { return scale * screenX + offsetX; }
     double Y(double screenY) const { return scale * screenY + offsetY; }
 
-    // The pixel, each viewed value stored in single precision (an overflow
-    // faults) and truncated as fp::TruncToPixel does.
-    Point PixelOf(float screenX, float screenY) const
-    {
-        const float vx = fp::StoreSingle(X(screenX));
-        const int32_t px = fp::TruncToPixel(vx);
-        return {px, fp::TruncToPixel(fp::StoreSingle(Y(screenY)))};
-    }
+    // A viewed value stored and truncated, for a view other than 1:1.
+    static double Whole(double viewed) { return std::trunc(double{static_cast<float>(viewed)}); }
 
-    // Below this magnitude of every coordinate, no viewed value of a
-    // projection reaches 2^62: none can fault, and moves need no check each.
-    // The projection's coefficients are each below 1 in magnitude, so a
-    // projected value is below 3 times the largest coordinate.
-    double CoordinateLimit(double most) const
+    // The pixel through a view other than 1:1. Faults, as fp::TruncToPixel
+    // does, exactly where the 1:1 pixel would.
+    FarPoint PixelOf(float screenX, float screenY) const
     {
-        const double room = 0x1p62 - std::fmax(std::fabs(offsetX), std::fabs(offsetY));
-        const double limit = room / (3.01 * scale);
-        return limit > 0 ? std::fmin(limit, most) : 0;
+        static_cast<void>(fp::TruncToPixel(screenX));
+        static_cast<void>(fp::TruncToPixel(screenY));
+        return {Whole(X(screenX)), Whole(Y(screenY))};
     }
 
     bool operator==(const PixelView& o) const
@@ -51,3 +58,24 @@ struct PixelView {
     }
     bool operator!=(const PixelView& o) const { return !(*this == o); }
 };
+
+// The pen's pixel at the projected point, through the view: the 1:1 rule
+// at 1:1.
+inline void PlacePen(Canvas& area, const PixelView& view, float screenX, float screenY)
+{
+    if (view.IsIdentity()) {
+        area.MoveTo(Point{fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)});
+    } else {
+        area.MoveToFar(view.PixelOf(screenX, screenY));
+    }
+}
+
+// A line from the pen to the projected point, through the view.
+inline void LineToProjected(Canvas& area, const PixelView& view, float screenX, float screenY)
+{
+    if (view.IsIdentity()) {
+        area.LineTo(Point{fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)});
+    } else {
+        area.LineToFar(view.PixelOf(screenX, screenY));
+    }
+}

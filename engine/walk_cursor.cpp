@@ -28,7 +28,7 @@ void WalkCursor::Fill(MoveBlock& block, size_t limit)
     // need no check each.
     const double reach = std::fabs(program_.dx[AngleIndex(0)]) * static_cast<double>(limit) * 1.001;
     const double largest = std::fmax(std::fabs(double{x}), std::fmax(std::fabs(double{y}), std::fabs(double{z})));
-    const bool near = largest + reach < limit_ / 2;
+    const bool near = largest + reach < kBlockCoordinateLimit / 2;
     if (!program_.Tabulated()) {
         block.count = near ? FillWith<false, false, false>(block, 0, limit, 0)
                            : FillWith<false, true, false>(block, 0, limit, 0);
@@ -77,7 +77,7 @@ size_t WalkCursor::FillWith(MoveBlock& block, size_t n, size_t limit, uint32_t s
 {
     const WalkProgram& program = program_;
     const size_t moves = moves_, leaf = leaf_;
-    const double most = limit_;
+    const double most = kBlockCoordinateLimit;
     size_t* const resume = resume_.data();
     float tx = x, ty = y, tz = z;
     int h = heading, p = pitch;

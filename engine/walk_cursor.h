@@ -27,9 +27,6 @@ public:
     // move itself is left to the caller (Unchecked() is then true).
     void Fill(MoveBlock& block, size_t limit);
 
-    // kBlockCoordinateLimit unless lowered, for a view that magnifies.
-    void LimitCoordinates(double limit) { limit_ = limit; }
-
     bool Done() const { return done_; }
     // The move Fill stopped before, to be made with every value checked.
     bool Unchecked() const { return unchecked_; }
@@ -48,7 +45,6 @@ private:
 
     const WalkProgram& program_;
     const size_t moves_;
-    double limit_ = kBlockCoordinateLimit;
     std::unique_ptr<PassTables> passes_;  // made once kTablesFrom moves are walked
     static constexpr uint64_t kTablesFrom = uint64_t{1} << 17;
     uint64_t walked_ = 0;  // moves filled one by one, over every restart

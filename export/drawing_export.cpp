@@ -53,10 +53,10 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
     ObjCurveWriter obj(out);
     TextPathWriter text(out);
     if (format == PathFormat::Svg) {
-        svg.Start(host.canvas.PenPos());
+        svg.Start(host.canvas.FarPen());
         host.canvas.SetPathSink(&svg);
     } else if (format == PathFormat::Text) {
-        text.Start(host.canvas.PenPos());
+        text.Start(host.canvas.FarPen());
         host.canvas.SetPathSink(&text);
     } else {
         obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);

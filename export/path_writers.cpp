@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -24,6 +25,19 @@ void BufferedOut::PutUInt(uint64_t value)
 {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void BufferedOut::PutWhole(double value)
+{
+    if (std::fabs(value) < 0x1p63) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+        Put(digits, static_cast<size_t>(result.ptr - digits));
+        return;
+    }
+    char digits[352];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
     Put(digits, static_cast<size_t>(result.ptr - digits));
 }
 
@@ -52,8 +66,16 @@ void TextPathWriter::LineTo(Point end)
     out_.PutChar('\n');
 }
 
+void TextPathWriter::FarLineTo(FarPoint end)
+{
+    out_.PutWhole(end.x);
+    out_.PutChar(' ');
+    out_.PutWhole(end.y);
+    out_.PutChar('\n');
+}
+
 // Pixel (x, y) is the unit square from (x, y); the path runs through centres.
-void SvgPathWriter::Start(Point pen)
+void SvgPathWriter::Start(FarPoint pen)
 {
     const std::string w = std::to_string(width_), h = std::to_string(height_);
     out_.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
@@ -64,29 +86,43 @@ void SvgPathWriter::Start(Point pen)
     Polyline(pen);
 }
 
-void SvgPathWriter::Polyline(Point from)
+void SvgPathWriter::Polyline(FarPoint from)
 {
     out_.Put("<polyline transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\" "
              "points=\"");
-    out_.PutInt(from.x);
+    out_.PutWhole(from.x);
     out_.PutChar(',');
-    out_.PutInt(from.y);
+    out_.PutWhole(from.y);
     last_ = from;
     points_ = 1;
 }
 
-void SvgPathWriter::LineTo(Point end)
+void SvgPathWriter::NextPoint()
 {
     if (points_ == kSvgChunk) {
         out_.Put("\"/>\n", 4);
         Polyline(last_);
     }
-    last_ = end;
     ++points_;
     out_.PutChar(' ');
+}
+
+void SvgPathWriter::LineTo(Point end)
+{
+    NextPoint();
+    last_ = ToFar(end);
     out_.PutInt(end.x);
     out_.PutChar(',');
     out_.PutInt(end.y);
+}
+
+void SvgPathWriter::FarLineTo(FarPoint end)
+{
+    NextPoint();
+    last_ = end;
+    out_.PutWhole(end.x);
+    out_.PutChar(',');
+    out_.PutWhole(end.y);
 }
 
 bool SvgPathWriter::Finish()

@@ -21,6 +21,8 @@ public:
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void PutInt(int32_t value);
     void PutUInt(uint64_t value);
+    // A whole number held in a double, every digit exact.
+    void PutWhole(double value);
     // The shortest text that reads back as the same float.
     void PutFloat(float value);
     void PutChar(char c) { Put(&c, 1); }
@@ -41,8 +43,9 @@ std::string FieldTextsComment(const std::string& program, const std::array<std::
 class TextPathWriter final : public PathSink {
 public:
     explicit TextPathWriter(FILE* file) : out_(file) {}
-    void Start(Point pen) { LineTo(pen); }
+    void Start(FarPoint pen) { FarLineTo(pen); }
     void LineTo(Point end) override;
+    void FarLineTo(FarPoint end) override;
     bool Finish() { return out_.Flush(); }
     int Error() const { return out_.Error(); }
 
@@ -63,20 +66,22 @@ public:
     static constexpr uint64_t kSvgChunk = 4096;
 
     SvgPathWriter(FILE* file, int width, int height) : out_(file), width_(width), height_(height) {}
-    void Start(Point pen);
+    void Start(FarPoint pen);
     void LineTo(Point end) override;
+    void FarLineTo(FarPoint end) override;
     // A comment that Finish writes at the end.
     void Note(const std::string& text) { note_ = text; }
     bool Finish();
     int Error() const { return out_.Error(); }
 
 private:
-    void Polyline(Point from);
+    void Polyline(FarPoint from);
+    void NextPoint();
 
     BufferedOut out_;
     int width_, height_;
     uint64_t points_ = 0;  // in the polyline being written
-    Point last_{};
+    FarPoint last_{};
     std::string note_;
 };
 

@@ -66,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (host.messages.empty() && fractal.LinesTotal() > 0 && host.checks == 0) {
         float sx, sy;
         projection::Project(projection::View(), fractal.x, fractal.y, fractal.z, sx, sy);
-        const Point pen = host.canvas.PenPos();
         // Its last line formed that pixel: it cannot fault now.
-        if (!(pen == fractal.view.PixelOf(sx, sy))) std::abort();
+        if (fractal.view.IsIdentity()) {
+            if (!(host.canvas.PenPos() == Point{fp::TruncToPixel(sx), fp::TruncToPixel(sy)})) std::abort();
+        } else if (!(host.canvas.FarPen() == fractal.view.PixelOf(sx, sy))) {
+            std::abort();
+        }
     }
     return 0;
 }

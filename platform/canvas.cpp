@@ -2,6 +2,7 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -93,12 +94,17 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
 {
     if (n == 0) return;
     if (sink_ != nullptr) {
-        for (size_t i = 0; i < n; ++i) LineTo({xs[i], ys[i]});
+        for (size_t i = 0; i < n; ++i) LineTo(Point{xs[i], ys[i]});
         return;
     }
     lastFill_.valid = false;
     // Each line starts where the one before ended, the first at the pen.
-    Line(pen_, {xs[0], ys[0]});
+    if (penFar_) {
+        FarLine(farPen_, ToFar(Point{xs[0], ys[0]}));
+        penFar_ = false;
+    } else {
+        Line(pen_, {xs[0], ys[0]});
+    }
     size_t i = 1;
 #ifdef __SSE2__
     const __m128i lastColumn = _mm_set1_epi32(width_ - 1), lastRow = _mm_set1_epi32(height_ - 1);
@@ -165,19 +171,23 @@ namespace {
 
 using i128 = __int128;
 
-int64_t FloorDiv(i128 a, i128 b)  // b > 0
+i128 FloorDiv(i128 a, i128 b)  // b > 0
 {
     i128 q = a / b;
     if ((a % b != 0) && (a < 0)) --q;
-    return static_cast<int64_t>(q);
+    return q;
 }
 
-int64_t CeilDiv(i128 a, i128 b)  // b > 0
+i128 CeilDiv(i128 a, i128 b)  // b > 0
 {
     i128 q = a / b;
     if ((a % b != 0) && (a > 0)) ++q;
-    return static_cast<int64_t>(q);
+    return q;
 }
+
+// A step bound held within [-1, count]: beyond, it means the same, and it
+// then fits 64 bits.
+int64_t StepBound(i128 k, int64_t count) { return static_cast<int64_t>(std::clamp<i128>(k, -1, count)); }
 
 // The steps k in [0, count) for which start + dir * k lies in [0, limit).
 bool StepRange(int64_t start, int dir, int64_t limit, int64_t count, int64_t& lo, int64_t& hi)
@@ -196,10 +206,10 @@ bool StepRange(int64_t start, int dir, int64_t limit, int64_t count, int64_t& lo
 
 }  // namespace
 
-void Canvas::ClippedLine(Point from, Point to)
+void Canvas::ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY)
 {
-    const int64_t dx = int64_t{to.x} - from.x;
-    const int64_t dy = int64_t{to.y} - from.y;
+    const int64_t dx = toX - fromX;
+    const int64_t dy = toY - fromY;
     const int64_t adx = dx < 0 ? -dx : dx;
     const int64_t ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx > ady;
@@ -211,8 +221,8 @@ void Canvas::ClippedLine(Point from, Point to)
     const int majorDir = majorDelta > 0 ? 1 : -1;
     const int minorDir = minorDelta < 0 ? -1 : 1;
     const int bias = minorDelta < 0 ? 1 : 0;
-    const int64_t majorStart = xMajor ? from.x : from.y;
-    const int64_t minorStart = xMajor ? from.y : from.x;
+    const int64_t majorStart = xMajor ? fromX : fromY;
+    const int64_t minorStart = xMajor ? fromY : fromX;
     const int64_t majorLimit = xMajor ? width_ : height_;
     const int64_t minorLimit = xMajor ? height_ : width_;
 
@@ -226,13 +236,13 @@ void Canvas::ClippedLine(Point from, Point to)
         if (sLo > 0) return;  // s(k) is 0 throughout
     } else {
         const i128 twoM = i128{2} * M, twoMinor = i128{2} * m;
-        kLo = std::max(kLo, CeilDiv(twoM * sLo - M - bias + 1, twoMinor));
-        kHi = std::min(kHi, CeilDiv(twoM * (i128{sHi} + 1) - M - bias + 1, twoMinor) - 1);
+        kLo = std::max(kLo, StepBound(CeilDiv(twoM * sLo - M - bias + 1, twoMinor), M));
+        kHi = std::min(kHi, StepBound(CeilDiv(twoM * (i128{sHi} + 1) - M - bias + 1, twoMinor) - 1, M));
     }
     if (kLo > kHi) return;
 
     const i128 twoM = i128{2} * M;
-    const int64_t s = FloorDiv(i128{2} * m * kLo + M + bias - 1, twoM);
+    const int64_t s = static_cast<int64_t>(FloorDiv(i128{2} * m * kLo + M + bias - 1, twoM));
     int64_t err = static_cast<int64_t>(i128{2} * m * (kLo + 1) - M - twoM * s);
     const int64_t major = majorStart + majorDir * kLo;
     const int64_t minor = minorStart + minorDir * s;
@@ -257,4 +267,69 @@ void Canvas::ClippedLine(Point from, Point to)
         }
         at += majorStep;
     }
+}
+
+namespace {
+
+bool Within32(FarPoint p)
+{
+    return p.x >= INT32_MIN && p.x <= INT32_MAX && p.y >= INT32_MIN && p.y <= INT32_MAX;
+}
+
+bool WithinExactRange(FarPoint p)
+{
+    return std::fabs(p.x) <= farline::kExactMost && std::fabs(p.y) <= farline::kExactMost;
+}
+
+}  // namespace
+
+void Canvas::MoveToFar(FarPoint p)
+{
+    penFar_ = !Within32(p);
+    if (penFar_) {
+        farPen_ = p;
+    } else {
+        pen_ = {static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
+    }
+}
+
+void Canvas::LineToFar(FarPoint p)
+{
+    if (sink_ != nullptr) sink_->FarLineTo(p);
+    lastFill_.valid = false;
+    FarLine(FarPen(), p);
+    MoveToFar(p);
+}
+
+void Canvas::PolylineToFar(const float* xs, const float* ys, size_t n)
+{
+    if (n == 0) return;
+    if (sink_ != nullptr) {
+        for (size_t i = 0; i < n; ++i) LineToFar({xs[i], ys[i]});
+        return;
+    }
+    lastFill_.valid = false;
+    FarLine(FarPen(), {xs[0], ys[0]});
+    for (size_t i = 1; i < n; ++i) FarLine({xs[i - 1], ys[i - 1]}, {xs[i], ys[i]});
+    MoveToFar({xs[n - 1], ys[n - 1]});
+}
+
+void Canvas::FarLine(FarPoint from, FarPoint to)
+{
+    const double w = width_, h = height_;
+    if ((from.x < 0 && to.x < 0) || (from.y < 0 && to.y < 0) || (from.x >= w && to.x >= w) ||
+        (from.y >= h && to.y >= h))
+        return;
+    if (Within32(from) && Within32(to)) {
+        SeenLine({static_cast<int32_t>(from.x), static_cast<int32_t>(from.y)},
+                 {static_cast<int32_t>(to.x), static_cast<int32_t>(to.y)});
+        return;
+    }
+    if (WithinExactRange(from) && WithinExactRange(to)) {
+        ClippedLine(static_cast<int64_t>(from.x), static_cast<int64_t>(from.y), static_cast<int64_t>(to.x),
+                    static_cast<int64_t>(to.y));
+        return;
+    }
+    int64_t ends[4];
+    if (farline::CutToExactRange(from, to, ends)) ClippedLine(ends[0], ends[1], ends[2], ends[3]);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/far_line.h"
+
 using Color = uint32_t;  // 0xAARRGGBB, alpha always 0xFF
 
 constexpr Color clWhite = 0xFFFFFFFFu;
@@ -18,10 +20,14 @@ struct Point {
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 
-// Told the end point of every line drawn, for writing a path out.
+inline FarPoint ToFar(Point p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
+
+// Told the end point of every line drawn, for writing a path out: a Point
+// at 1:1, a FarPoint through any other view.
 class PathSink {
 public:
     virtual void LineTo(Point end) = 0;
+    virtual void FarLineTo(FarPoint end) = 0;
 
 protected:
     ~PathSink() = default;
@@ -45,15 +51,30 @@ public:
     // right - 1 and rows top and bottom - 1.
     void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    void MoveTo(Point p) { pen_ = p; }
+    void MoveTo(Point p)
+    {
+        pen_ = p;
+        penFar_ = false;
+    }
+    // The pen at a pixel that may lie beyond 32 bits.
+    void MoveToFar(FarPoint p);
+    // The pen, where it stands within 32 bits (as it always does at 1:1).
     Point PenPos() const { return pen_; }
+    FarPoint FarPen() const { return penFar_ ? farPen_ : ToFar(pen_); }
 
     // Lights max(|dx|, |dy|) pixels from the pen toward p, the pen's own pixel
     // first and p never, then leaves the pen on p.
     inline void LineTo(Point p);
+    // The same toward a far pixel. Where both ends lie within
+    // farline::kExactMost the pixels are exactly the rule's; farther, the
+    // line is first cut to that range, and every pixel lies within a pixel
+    // of the straight line between the ends.
+    void LineToFar(FarPoint p);
 
     // LineTo to each of n points in turn, the same pixels drawn faster.
     void PolylineTo(const int32_t* xs, const int32_t* ys, size_t n);
+    // The same for far pixels, each a whole number.
+    void PolylineToFar(const float* xs, const float* ys, size_t n);
 
     void SetPathSink(PathSink* sink) { sink_ = sink; }
     bool HasPathSink() const { return sink_ != nullptr; }
@@ -67,7 +88,8 @@ private:
                static_cast<uint32_t>(p.y) < static_cast<uint32_t>(height_);
     }
     void UnclippedLine(Point from, Point to);
-    void ClippedLine(Point from, Point to);
+    void ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY);
+    void FarLine(FarPoint from, FarPoint to);
     // A line, clipped or not, as LineTo draws it, without telling the sink;
     // SeenLine when it is known not to lie beyond an edge.
     inline void Line(Point from, Point to);
@@ -94,6 +116,9 @@ private:
     Color brush_ = clWhite;
     Color pen_color_ = clBlack;
     Point pen_{0, 0};
+    // Whether the pen stands beyond 32 bits, at farPen_.
+    bool penFar_ = false;
+    FarPoint farPen_{0, 0};
     PathSink* sink_ = nullptr;
     // The last rectangle drawn, while nothing has been drawn over it: a
     // second identical one changes no pixel and is skipped.
@@ -108,7 +133,12 @@ inline void Canvas::LineTo(Point p)
 {
     if (sink_ != nullptr) sink_->LineTo(p);
     lastFill_.valid = false;
-    Line(pen_, p);
+    if (penFar_) {
+        FarLine(farPen_, ToFar(p));
+        penFar_ = false;
+    } else {
+        Line(pen_, p);
+    }
     pen_ = p;
 }
 
@@ -126,7 +156,7 @@ inline void Canvas::Line(Point from, Point p)
 inline void Canvas::SeenLine(Point from, Point p)
 {
     if (!(Inside(from) && Inside(p))) {
-        ClippedLine(from, p);
+        ClippedLine(from.x, from.y, p.x, p.y);
         return;
     }
     const uint32_t dx = static_cast<uint32_t>(p.x - from.x + kShortReach);

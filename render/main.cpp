@@ -92,6 +92,10 @@ public:
     {
         for (PathSink* s : sinks_) s->LineTo(end);
     }
+    void FarLineTo(FarPoint end) override
+    {
+        for (PathSink* s : sinks_) s->FarLineTo(end);
+    }
 };
 
 class MoveTee : public Tee<MoveSink> {
@@ -248,7 +252,7 @@ int Run(int argc, char** argv)
         if (SameTerminal(fileno(output.Stream()), STDERR_FILENO)) outputOnTerminal = true;
     progress = TerminalProgress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
 
-    const Point start = host.canvas.PenPos();
+    const FarPoint start = host.canvas.FarPen();
     PathTee lines;
     MoveTee moves;
     for (Output& output : outputs) {

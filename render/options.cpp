@@ -208,7 +208,9 @@ std::string ParseView(const std::string& text, RenderOptions& options)
         p = r.ptr + 1;
     }
     const PixelView view{v[0], v[1], v[2]};
-    if (!view.IsValid()) return "--view takes a finite SCALE above 0 and finite offsets, not '" + text + "'";
+    if (!view.IsValid())
+        return "--view takes a SCALE above 0 and up to 4294967296 (2^32), and offsets of at most "
+               "18446744073709551616 (2^64), not '" + text + "'";
     options.view = view;
     return "";
 }

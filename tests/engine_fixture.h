@@ -11,6 +11,7 @@ class RecordingHost : public HeadlessHost, public PathSink {
 public:
     RecordingHost() { canvas.SetPathSink(this); }
     void LineTo(Point end) override { ends.push_back(end); }
+    void FarLineTo(FarPoint end) override { farEnds.push_back(end); }
 
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
@@ -19,7 +20,8 @@ public:
         return stopAfter == 0 || linesDrawn < stopAfter;
     }
 
-    std::vector<Point> ends;
+    std::vector<Point> ends;        // at 1:1
+    std::vector<FarPoint> farEnds;  // through any other view
     std::vector<uint64_t> checks;
     double lastTotal = 0;
     uint64_t stopAfter = 0;  // 0: never stop
@@ -40,6 +42,7 @@ struct EngineFixture {
     void Press()
     {
         host.ends.clear();
+        host.farEnds.clear();
         fractal.Clear();
         fractal.ReadParameters();
         fractal.Draw();

@@ -174,6 +174,7 @@ struct Result {
     uint32_t x, y, z, screenX, screenY;
     int32_t heading, pitch;
     Point pen;
+    FarPoint farPen;
     std::string fault;
     JumpStats stats;
     uint64_t stoppedAt = 0;  // the lines drawn when the host stopped it
@@ -191,6 +192,7 @@ void ExpectSame(const Result& expected, const Result& got, const std::string& wh
     EXPECT_EQ(expected.heading, got.heading) << what;
     EXPECT_EQ(expected.pitch, got.pitch) << what;
     EXPECT_EQ(expected.pen, got.pen) << what;
+    EXPECT_EQ(expected.farPen, got.farPen) << what;
     EXPECT_EQ(expected.fault, got.fault) << what;
 }
 
@@ -235,7 +237,9 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     r.x = Bits(fractal.x), r.y = Bits(fractal.y), r.z = Bits(fractal.z);
     r.screenX = Bits(fractal.screenX), r.screenY = Bits(fractal.screenY);
     r.heading = fractal.heading, r.pitch = fractal.pitch;
-    r.pen = host.canvas.PenPos();
+    // Through a view the pen may stand beyond 32 bits: its far pixel tells.
+    r.pen = fractal.view.IsIdentity() ? host.canvas.PenPos() : Point{};
+    r.farPen = host.canvas.FarPen();
     r.stats = fractal.jumpStats;
     if (host.checks == stopAtCheck) r.stoppedAt = host.lastDrawn;
     r.drawnAtChecks = host.drawnAtChecks;
@@ -327,7 +331,8 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
     EXPECT_GT(replays, 0u) << "no subtree of the table starts from a state walked before";
 }
 
-// Views that magnify, shrink and move, some into the drawings' far parts.
+// Views that magnify, shrink and move, some into the drawings' far parts,
+// whose pixels lie past 2^32 and beyond 64 bits.
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
 {
     const PixelView views[] = {
@@ -336,6 +341,9 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
         {1024, -300000, -250000},
         {0.7071067811865476, 17.5, -3.25},
         {0x1p20, -0x1p28, 0x1p27},
+        {0x1p24, 318 - 0x1p24 * 300, 250 - 0x1p24 * 200},
+        {0x1p24, 0x1p60, -0x1p60},
+        {0x1p32, -0x1p40, 0x1p40},
     };
     double jumped = 0;
     for (const PixelView& view : views) {
@@ -450,11 +458,11 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
             d.startY = static_cast<float>(static_cast<int>(random() % 800) - 400);
             d.startZ = static_cast<float>(static_cast<int>(random() % 800) - 400);
         }
-        // Half of them through a view: a scale from 2^-12 to 2^20, centred
+        // Half of them through a view: a scale from 2^-12 to 2^24, centred
         // on some point within a few thousand pixels of the area.
         PixelView view;
         if (random() % 2 == 0) {
-            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 33) - 12);
+            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 37) - 12);
             const double cx = static_cast<double>(random() % 8000) - 4000, cy = static_cast<double>(random() % 8000) - 4000;
             view.offsetX = 318 - view.scale * cx;
             view.offsetY = 250 - view.scale * cy;

@@ -3,6 +3,8 @@
 // simulation of the rule on an unbounded plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <utility>
@@ -165,6 +167,111 @@ TEST(Line, ShortLinesAndPolylinesFollowTheRule)
         ASSERT_EQ(many.Raster(), one.Raster()) << run;
         ASSERT_EQ(many.PenPos(), one.PenPos());
     }
+}
+
+// Far pixels, as a magnifying view forms them: a line toward a far end is
+// cut at the area's edge, and what it lights there was worked out by hand
+// (a slope of exactly 1/2 puts pixel x at row y0 + floor((x - x0) / 2), the
+// tie going to the smaller row).
+TEST(Line, FarEndsAreDrawnTowardAndCut)
+{
+    const int w = 636, h = 503;
+    Pixels halfSlope;  // from (10, 10) at slope 1/2, to the right edge
+    for (int64_t x = 10; x < w; ++x) halfSlope.emplace_back(x, 10 + (x - 10) / 2);
+    Pixels fromOrigin;  // through (0, 0) at slope 1/2
+    for (int64_t x = 0; x < w; ++x) fromOrigin.emplace_back(x, x / 2);
+    Pixels leftward;
+    for (int64_t x = 0; x < w; ++x) leftward.emplace_back(x, 100);
+    struct FarCase {
+        const char* name;
+        FarPoint from, to;
+        Pixels lit;  // by row, then column
+    };
+    const FarCase cases[] = {
+        {"a far end at 2^40", {10, 10}, {10 + 0x1p40, 10 + 0x1p39}, halfSlope},
+        {"a far end at 2^62, cut exactly", {10, 10}, {10 + 0x1p62, 10 + 0x1p61}, halfSlope},
+        {"a far end beyond 64 bits", {0, 0}, {0x1p90, 0x1p89}, fromOrigin},
+        {"both ends beyond 64 bits, on both sides", {-0x1p80, -0x1p79}, {0x1p80, 0x1p79}, fromOrigin},
+        {"both ends beyond the left edge", {-0x1p80, 5}, {-1, 0x1p70}, {}},
+        {"both ends below the area", {-0x1p70, 503}, {0x1p70, 0x1p75}, {}},
+        {"from exactly on the right edge, leftward", {636, 100}, {-0x1p70, 100}, leftward},
+        {"to exactly the left edge, never lit", {-0x1p70, 100}, {0, 100}, {}},
+    };
+    for (const FarCase& c : cases) {
+        Canvas canvas(w, h);
+        canvas.MoveToFar(c.from);
+        canvas.LineToFar(c.to);
+        Pixels expected = c.lit;
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+        EXPECT_EQ(Lit(canvas), expected) << c.name;
+        EXPECT_EQ(canvas.FarPen(), c.to) << c.name;
+    }
+}
+
+// Far lines of any slope: one pixel a step of the major axis, each within a
+// pixel of the straight line between the ends; and a polyline of far pixels
+// draws what its lines draw one by one, from a far pen too.
+TEST(Line, FarLinesStayWithinAPixelOfTheLine)
+{
+    const int w = 97, h = 61;
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(31, 95);
+    auto farValue = [&] { return std::trunc(std::ldexp(unit(random), exponent(random))); };
+    int drawn = 0;
+    for (int n = 0; n < 4000; ++n) {
+        // One end near the area, or both far; the line aimed through it.
+        const FarPoint through{static_cast<double>(random() % w), static_cast<double>(random() % h)};
+        const FarPoint from{farValue(), farValue()};
+        const FarPoint to = n % 2 == 0 ? FarPoint{static_cast<double>(random() % (3 * w)) - w, 7}
+                                       : FarPoint{std::trunc(2 * through.x - from.x), std::trunc(2 * through.y - from.y)};
+        Canvas canvas(w, h);
+        canvas.MoveToFar(from);
+        canvas.LineToFar(to);
+        const long double dx = static_cast<long double>(to.x) - from.x, dy = static_cast<long double>(to.y) - from.y;
+        const bool xMajor = std::fabs(dx) > std::fabs(dy);
+        std::set<int64_t> majors;
+        for (const auto& [x, y] : Lit(canvas)) {
+            const int64_t major = xMajor ? x : y, minor = xMajor ? y : x;
+            ASSERT_TRUE(majors.insert(major).second) << "two pixels in one step, run " << n;
+            // The line's minor coordinate at this step, reckoned from a point
+            // of the line near the area, where extended precision is exact.
+            const long double anchorX = n % 2 == 0 ? to.x : (static_cast<long double>(from.x) + to.x) / 2;
+            const long double anchorY = n % 2 == 0 ? to.y : (static_cast<long double>(from.y) + to.y) / 2;
+            const long double ideal = xMajor ? anchorY + (x - anchorX) * (dy / dx) : anchorX + (y - anchorY) * (dx / dy);
+            ASSERT_LE(std::fabs(static_cast<long double>(minor) - ideal), 1.0L) << "run " << n;
+        }
+        drawn += !majors.empty();
+
+        Canvas one(w, h), many(w, h);
+        const std::vector<float> xs = {static_cast<float>(through.x), static_cast<float>(to.x), static_cast<float>(from.x)};
+        const std::vector<float> ys = {static_cast<float>(through.y), static_cast<float>(to.y), static_cast<float>(from.y)};
+        one.MoveToFar(from);
+        many.MoveToFar(from);
+        for (size_t i = 0; i < xs.size(); ++i) one.LineToFar({std::trunc(double{xs[i]}), std::trunc(double{ys[i]})});
+        std::vector<float> wholeXs(xs.size()), wholeYs(ys.size());
+        for (size_t i = 0; i < xs.size(); ++i) wholeXs[i] = std::trunc(xs[i]), wholeYs[i] = std::trunc(ys[i]);
+        many.PolylineToFar(wholeXs.data(), wholeYs.data(), xs.size());
+        ASSERT_EQ(many.Raster(), one.Raster()) << n;
+        ASSERT_EQ(many.FarPen(), one.FarPen()) << n;
+    }
+    EXPECT_GT(drawn, 1000) << "too few of the lines came onto the area";
+}
+
+// A far pen, then pixels within 32 bits: the first line still starts at the
+// far pen, as the walk's first block after a jump far away draws it.
+TEST(Line, AFarPenStartsTheNextLine)
+{
+    Canvas far(40, 30), expected(40, 30);
+    far.MoveToFar({-0x1p70, 10});
+    const int32_t xs[] = {20, 21}, ys[] = {10, 12};
+    far.PolylineTo(xs, ys, 2);
+    expected.MoveTo({-1, 10});
+    expected.LineTo({20, 10});
+    expected.LineTo({21, 12});
+    EXPECT_EQ(far.Raster(), expected.Raster());
+    EXPECT_EQ(far.PenPos(), (Point{21, 12}));
 }
 
 TEST(Canvas, RectangleFillsWithTheBrushAndOutlinesWithThePen)

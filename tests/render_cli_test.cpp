@@ -117,10 +117,14 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--view 2,0,0,", 2, "--view takes SCALE,OX,OY"},
         {"--view '2;0;0'", 2, "--view takes SCALE,OX,OY"},
         {"--view '2, 0, 0'", 2, "--view takes SCALE,OX,OY"},
-        {"--view 0,0,0", 2, "--view takes a finite SCALE above 0 and finite offsets, not '0,0,0'"},
-        {"--view -1,0,0", 2, "--view takes a finite SCALE above 0"},
-        {"--view 1,inf,0", 2, "--view takes a finite SCALE above 0"},
-        {"--view 1,0,nan", 2, "--view takes a finite SCALE above 0"},
+        {"--view 0,0,0", 2,
+         "--view takes a SCALE above 0 and up to 4294967296 (2^32), and offsets of at most 18446744073709551616 "
+         "(2^64), not '0,0,0'"},
+        {"--view -1,0,0", 2, "--view takes a SCALE above 0"},
+        {"--view 1,inf,0", 2, "--view takes a SCALE above 0"},
+        {"--view 1,0,nan", 2, "--view takes a SCALE above 0"},
+        {"--view 4294967297,0,0", 2, "--view takes a SCALE above 0"},
+        {"--view 1,0,-18446744073709555000", 2, "--view takes a SCALE above 0"},
     };
     for (const auto& c : cases) {
         const Outcome out = Render(c.args + " 2>/dev/null");
@@ -331,9 +335,15 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
         fractal.view = v;
         fractal.Clear();
         fractal.ReadParameters();
-        std::string expected = std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
+        std::string expected;
+        auto put = [&](double x, double y) {
+            expected += std::to_string(static_cast<int64_t>(x)) + " " + std::to_string(static_cast<int64_t>(y)) + "\n";
+        };
+        put(recorder.canvas.FarPen().x, recorder.canvas.FarPen().y);
         fractal.Draw();
-        for (const Point& p : recorder.ends) expected += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        // 1:1 tells the sink 32-bit pixels, any other view far ones.
+        for (const Point& p : recorder.ends) put(p.x, p.y);
+        for (const FarPoint& p : recorder.farEnds) put(p.x, p.y);
         EXPECT_EQ(out.out, expected) << view;
     }
     const std::string plain = Temp("view_plain.png"), oneToOne = Temp("view_1.png");

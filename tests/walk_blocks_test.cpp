@@ -41,6 +41,7 @@ WalkOutcome Engine(const Drawing& d, uint64_t stopAfter, const PixelView& view =
         out.fault = e.Message();
     }
     out.ends = f.host.ends;
+    out.farEnds = f.host.farEnds;
     out.x = f.fractal.x, out.y = f.fractal.y, out.z = f.fractal.z;
     out.screenX = f.fractal.screenX, out.screenY = f.fractal.screenY;
     out.heading = f.fractal.heading, out.pitch = f.fractal.pitch;
@@ -139,9 +140,9 @@ TEST(WalkBlocks, MovesInWholeSpacingsAreThoseOfTheArithmetic)
     }
 }
 
-// Through views that shrink, magnify and move: the pixels, and the faults
-// of the viewed values. Magnified 2^40, coordinates from about 2^20 on may
-// fault, and the moves near them are made one by one.
+// Through views that shrink, magnify and move: the pixels, never wrapped,
+// and the walk itself (its moves, its end, its faults, the intake's refusal)
+// exactly as at 1:1.
 TEST(WalkBlocks, DrawsWhatTheRuleDrawsThroughAView)
 {
     const PixelView views[] = {
@@ -149,47 +150,65 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsThroughAView)
         {3.7, -1234.5, 987.125},
         {0x1p-10, 0, 0},
         {1e-30, 318, 250},
-        {0x1p40, -0x1p45, 0x1p44},
-        {1, 0x1p32, -0x1p32},  // every pixel wraps
+        {0x1p24, -0x1p29, 0x1p28},
+        {0x1p32, -0x1p37, 0x1p36},  // far parts beyond 64 bits
+        {1.5, 0x1p32, -0x1p32},     // everything beyond 2^31: at 1:1 offsets it would wrap
     };
     std::vector<Drawing> drawings = RuleDrawings();
-    // Past 2^62 when magnified 2^40, in the middle of a block.
+    // Past 2^62 in the viewed values, in the middle of a block.
     drawings.push_back({"FFFFFFFFFF", "5", "3000", "1", "1", "0", "0", "0"});
+    // A start whose 1:1 pixel faults, refused at every view; one shrunk
+    // views would place, refused as well.
+    drawings.push_back({"F+F", "3", "1", "90", "0", "0", "2e19", "0"});
     int faults = 0, rejected = 0;
     for (const PixelView& view : views) {
         for (const Drawing& d : drawings) {
             const std::string what =
                 d.word + " " + d.iterations + " " + d.x + " through " + std::to_string(view.scale);
             const WalkOutcome expected = Reference(d, 0, view);
-            std::vector<std::string> messages;
+            std::vector<std::string> messages, messagesAtOneToOne;
             const WalkOutcome engine = Engine(d, 0, view, &messages);
-            bool startFaults = false;
-            try {
-                view.PixelOf(expected.startScreenX, expected.startScreenY);
-            } catch (const Exception&) {
-                startFaults = true;
-            }
-            if (startFaults) {
-                // The pen cannot be placed: the intake fails, as for a
-                // start whose projection faults, and nothing is drawn.
-                EXPECT_EQ(messages, std::vector<std::string>{"Some incorrect data !!!"}) << what;
-                EXPECT_TRUE(engine.ends.empty()) << what;
+            const WalkOutcome oneToOne = Engine(d, 0, {}, &messagesAtOneToOne);
+            EXPECT_EQ(messages, messagesAtOneToOne) << what;
+            if (!messages.empty()) {
+                EXPECT_TRUE(engine.farEnds.empty()) << what;
                 ++rejected;
                 continue;
             }
-            EXPECT_TRUE(messages.empty()) << what;
             faults += !expected.fault.empty();
             ASSERT_EQ(engine, expected) << what;
+            // The same walk as at 1:1: only the pixels differ.
+            EXPECT_EQ(engine.farEnds.size(), oneToOne.ends.size()) << what;
+            WalkOutcome walk = engine;
+            walk.farEnds.clear();
+            walk.ends = oneToOne.ends;
+            EXPECT_EQ(walk, oneToOne) << what;
         }
     }
     EXPECT_GT(faults, 2 * 6);
     EXPECT_GT(rejected, 0);
-    // Shrunk 1,024 times, what faults at 1:1 draws.
-    EXPECT_EQ(Reference(drawings[10], 0, views[2]).fault, "");
-    const WalkOutcome magnified = Reference(drawings.back(), 0, views[4]);
-    EXPECT_EQ(magnified.fault, "Invalid floating point operation");
-    EXPECT_GT(magnified.ends.size(), 300u);
-    EXPECT_NE(magnified.ends.size() % 256, 0u);
+}
+
+// A part of a curve 2^32 pixels off the area keeps its low 32 bits at 1:1,
+// which land on the area; through a view, even one that only moves the
+// picture by a quarter of a pixel, it stays where it lies.
+TEST(WalkBlocks, AFarPartWrapsOntoTheAreaAtOneToOneOnly)
+{
+    auto linesDrawn = [](const PixelView& view) {
+        EngineFixture f;
+        f.fractal.view = view;
+        f.SetFields("F+F+F+F", "2", "300", "90", "0", "0", "6074001500", "4294967700");
+        f.Press();
+        EXPECT_TRUE(f.host.messages.empty());
+        EngineFixture cleared;
+        cleared.fractal.Clear();
+        int differ = 0;
+        for (size_t i = 0; i < f.host.canvas.Raster().size(); ++i)
+            differ += f.host.canvas.Raster()[i] != cleared.host.canvas.Raster()[i];
+        return differ;
+    };
+    EXPECT_GT(linesDrawn({}), 100);
+    EXPECT_EQ(linesDrawn({1, 0.25, 0.25}), 0);
 }
 
 TEST(WalkBlocks, StopsAtTheCheckAfterTheLineAskedFor)

@@ -16,7 +16,8 @@
 #include "platform/float_ops.h"
 
 struct WalkOutcome {
-    std::vector<Point> ends;
+    std::vector<Point> ends;        // at 1:1
+    std::vector<FarPoint> farEnds;  // through any other view
     float x, y, z, screenX, screenY;
     int32_t heading, pitch;
     std::string fault;  // the message, or empty
@@ -25,14 +26,15 @@ struct WalkOutcome {
 
 inline bool operator==(const WalkOutcome& a, const WalkOutcome& b)
 {
-    return a.ends == b.ends && a.x == b.x && a.y == b.y && a.z == b.z && a.screenX == b.screenX &&
+    return a.ends == b.ends && a.farEnds == b.farEnds && a.x == b.x && a.y == b.y && a.z == b.z && a.screenX == b.screenX &&
            a.screenY == b.screenY && a.heading == b.heading && a.pitch == b.pitch && a.fault == b.fault;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const WalkOutcome& o)
 {
-    os << o.ends.size() << " lines";
+    os << o.ends.size() + o.farEnds.size() << " lines";
     if (!o.ends.empty()) os << " to " << o.ends.back().x << "," << o.ends.back().y;
+    if (!o.farEnds.empty()) os << " to " << o.farEnds.back().x << "," << o.farEnds.back().y;
     return os << ", turtle " << o.x << " " << o.y << " " << o.z << " (" << o.heading << ", " << o.pitch
               << "), screen " << o.screenX << " " << o.screenY << (o.fault.empty() ? "" : ", " + o.fault);
 }
@@ -73,12 +75,17 @@ struct ReferenceWalk {
         out.y = fp::StoreSingle(std::sin(out.heading * k) * double{step} + double{out.y});
         out.z = fp::StoreSingle(std::cos(out.pitch * k) * double{step} + double{out.z});
         projection::Project(projection::View(), out.x, out.y, out.z, out.screenX, out.screenY);
+        // The 1:1 pixel is formed at every view: where it faults, the walk
+        // faults, whatever the view.
+        const Point pixel{fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)};
         if (view.IsIdentity()) {
-            out.ends.push_back({fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)});
+            out.ends.push_back(pixel);
         } else {
-            out.ends.push_back(view.PixelOf(out.screenX, out.screenY));
+            // Through a view: the viewed value, stored, truncated, whole.
+            out.farEnds.push_back({std::trunc(double{static_cast<float>(view.scale * out.screenX + view.offsetX)}),
+                                   std::trunc(double{static_cast<float>(view.scale * out.screenY + view.offsetY)})});
         }
-        if (stopAfter != 0 && out.ends.size() == stopAfter) stopped = true;
+        if (stopAfter != 0 && out.ends.size() + out.farEnds.size() == stopAfter) stopped = true;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/jump_walk.h"
 #include "engine/move_block.h"
@@ -12,6 +13,7 @@
 #include "engine/subtree_summaries.h"
 #include "engine/walk_cursor.h"
 #include "engine/walk_program.h"
+#include "platform/float_ops.h"
 
 namespace {
 
@@ -28,17 +30,184 @@ bool Finite(const ScreenBox& b)
     return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
 }
 
-// The box widened by the projections of a 3-D box, which bound those of
-// every point in it: the projection is monotone in each coordinate.
-bool IncludeCorners(ScreenBox& box, const float lo[3], const float hi[3])
+// A projected value as the walk stores it; false where that would fault.
+bool Stored(double v, double& out)
+{
+    if (!(std::fabs(v) < fp::kSingleOverflowEdge)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// The box of the projections of a 3-D box, which bound those of every point
+// in it: the projection is monotone in each coordinate, through every
+// rounding, its store in single precision included.
+bool CornerBox(const float lo[3], const float hi[3], ScreenBox& out)
 {
     const projection::Coefficients& c = projection::View();
-    Include(box, double{lo[1]} * c.cosA - double{hi[0]} * c.cosB,
-            (double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA);
-    Include(box, double{hi[1]} * c.cosA - double{lo[0]} * c.cosB,
-            (double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA);
+    return Stored(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, out.left) &&
+           Stored((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, out.top) &&
+           Stored(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, out.right) &&
+           Stored((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, out.bottom);
+}
+
+void Include(ScreenBox& box, const ScreenBox& more)
+{
+    Include(box, more.left, more.top);
+    Include(box, more.right, more.bottom);
+}
+
+bool IncludeCorners(ScreenBox& box, const float lo[3], const float hi[3])
+{
+    ScreenBox corners;
+    if (!CornerBox(lo, hi, corners)) return false;
+    Include(box, corners);
     return Finite(box);
 }
+
+// The box of a 3-D box's corners can be much wider than the curve inside
+// it: a straight run along x and z fills its projection's diagonal, and the
+// corners give twice its height. So the box is narrowed by looking into the
+// subtrees: first the ends of a few thousand of them (points of the curve)
+// make a box that is surely covered; then a subtree whose corners' box lies
+// within that box, widened by a 4096th of its size, adds at most that
+// widening and is passed, and any other is looked into in turn (walked, when
+// small). The box is then within about a 2048th of the curve's own.
+class Narrowing {
+public:
+    Narrowing(const WalkProgram& program, size_t levels, SubtreeSummaries& summaries, int64_t& budget,
+              uint64_t walkWork)
+        : program_(program), summaries_(summaries), budget_(budget), walkWork_(walkWork),
+          cursor_(program, levels, 0, 0, 0, 0, 0)
+    {
+        lines_.push_back(1);
+        for (size_t h = 1; h <= levels; ++h) lines_.push_back(lines_.back() * static_cast<double>(program.Moves()));
+    }
+
+    struct State {
+        float x, y, z;
+        int heading, pitch;
+    };
+
+    // The box of the drawing of `levels` from `start`, its own projection
+    // included in `box`; false when the work allowed runs out first.
+    bool Run(size_t levels, const State& start, ScreenBox& box)
+    {
+        known_ = box;
+        State s = start;
+        size_t depth = 0;
+        while (depth < levels && lines_[depth + 1] <= kKnownParts) ++depth;
+        if (!Known(levels, s, depth)) return false;
+        tolerance_ = std::max(known_.right - known_.left, known_.bottom - known_.top) / 4096;
+        box_ = known_;
+        s = start;
+        if (!Narrow(levels, s)) return false;
+        Include(box_, known_);
+        box = box_;
+        return Finite(box);
+    }
+
+private:
+    static constexpr double kKnownParts = 4096;
+    static constexpr double kWalkedMost = 256;
+
+    bool Paths(size_t height, const State& s, CoordPath p[3])
+    {
+        return summaries_.Resolve(Coord::X, height, s.heading, s.x, p[0], budget_) &&
+               summaries_.Resolve(Coord::Y, height, s.heading, s.y, p[1], budget_) &&
+               summaries_.Resolve(Coord::Z, height, s.pitch, s.z, p[2], budget_);
+    }
+
+    void Advance(size_t height, State& s, const CoordPath p[3])
+    {
+        s.x = p[0].end, s.y = p[1].end, s.z = p[2].end;
+        s.heading = summaries_.After(Coord::X, height, s.heading);
+        s.pitch = summaries_.After(Coord::Z, height, s.pitch);
+    }
+
+    bool IncludePoint(ScreenBox& box, float x, float y, float z)
+    {
+        const projection::Coefficients& c = projection::View();
+        double sx, sy;
+        if (!Stored(double{y} * c.cosA - double{x} * c.cosB, sx) ||
+            !Stored((double{z} - double{x} * c.sinB) - double{y} * c.sinA, sy))
+            return false;
+        Include(box, sx, sy);
+        return true;
+    }
+
+    // The ends of the subtrees `depth` levels down, into known_.
+    bool Known(size_t height, State& s, size_t depth)
+    {
+        if (depth == 0 || height == 0) {
+            CoordPath p[3];
+            if (!Paths(height, s, p)) return false;
+            Advance(height, s, p);
+            return IncludePoint(known_, s.x, s.y, s.z);
+        }
+        return Parts(s, [&](State& part) { return Known(height - 1, part, depth - 1); });
+    }
+
+    bool Narrow(size_t height, State& s)
+    {
+        CoordPath p[3];
+        if (!Paths(height, s, p)) return false;
+        const float lo[3] = {p[0].lo, p[1].lo, p[2].lo}, hi[3] = {p[0].hi, p[1].hi, p[2].hi};
+        ScreenBox corners;
+        if (!CornerBox(lo, hi, corners)) return false;
+        if (corners.left >= known_.left - tolerance_ && corners.right <= known_.right + tolerance_ &&
+            corners.top >= known_.top - tolerance_ && corners.bottom <= known_.bottom + tolerance_) {
+            Include(box_, corners);
+            Advance(height, s, p);
+            return true;
+        }
+        if (lines_[height] <= kWalkedMost || height <= 1) {
+            if (!Walk(height, s)) return false;
+            Advance(height, s, p);
+            return true;
+        }
+        return Parts(s, [&](State& part) { return Narrow(height - 1, part); });
+    }
+
+    // Each part of a subtree in turn, with the turns between them.
+    template <class Part>
+    bool Parts(State& s, Part part)
+    {
+        const size_t moves = program_.Moves();
+        for (size_t j = 0; j < moves; ++j) {
+            program_.Turn(j, s.heading, s.pitch);
+            if (!part(s)) return false;
+        }
+        program_.Turn(moves, s.heading, s.pitch);
+        return true;
+    }
+
+    // Every move of a small subtree, into known_.
+    bool Walk(size_t height, const State& s)
+    {
+        if (walked_ + lines_[height] > static_cast<double>(walkWork_)) return false;
+        walked_ += lines_[height];
+        cursor_.Restart(height, s.x, s.y, s.z, s.heading, s.pitch);
+        MoveBlock block;
+        const PixelView oneToOne;
+        while (!cursor_.Done()) {
+            cursor_.Fill(block, MoveBlock::kCapacity);
+            if (cursor_.Unchecked()) return false;
+            ProjectBlock(projection::View(), oneToOne, block);
+            for (size_t i = 0; i < block.count; ++i) Include(known_, block.screenX[i], block.screenY[i]);
+        }
+        return true;
+    }
+
+    const WalkProgram& program_;
+    SubtreeSummaries& summaries_;
+    int64_t& budget_;
+    const uint64_t walkWork_;
+    WalkCursor cursor_;
+    std::vector<double> lines_;
+    double walked_ = 0;
+    double tolerance_ = 0;
+    ScreenBox known_{}, box_{};
+};
 
 // Every move made, in blocks, when there are at most `work` of them; false
 // also where a move comes near what single precision holds.
@@ -85,6 +254,12 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
         summaries.Resolve(Coord::Y, levels, heading, f.y, y, budget) &&
         summaries.Resolve(Coord::Z, levels, pitch, f.z, z, budget)) {
         const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};
+        ScreenBox narrowed = box;
+        int64_t narrowing = budget;
+        if (Narrowing(program, levels, summaries, narrowing, work / 4).Run(levels, {f.x, f.y, f.z, heading, pitch}, narrowed)) {
+            box = narrowed;
+            return BoundsFrom::Summaries;
+        }
         return IncludeCorners(box, lo, hi) ? BoundsFrom::Summaries : BoundsFrom::Unknown;
     }
     if (Walked(program, levels, lines, f, work, box)) return BoundsFrom::Walk;

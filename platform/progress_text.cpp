@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace progress {
@@ -158,7 +159,15 @@ std::string Percent(double fraction, const std::string& decimalPoint, int decima
 std::string SteadyPercent::Text(double fraction, const std::string& decimalPoint)
 {
     decimals_ = std::max(decimals_, PercentDecimals(fraction));
-    return Percent(fraction, decimalPoint, decimals_);
+    // Trailing zeros say nothing: "10.25 %", not "10.2500 %"; one decimal
+    // stays, as in every other percentage.
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%.*f", std::min(decimals_, 12), 100 * fraction);
+    const char* point = std::strchr(text, '.');
+    if (point != nullptr)
+        while (length > point - text + 2 && text[length - 1] == '0') text[--length] = '\0';
+    std::strcat(text, " %");
+    return WithPoint(text, decimalPoint);
 }
 
 }  // namespace progress

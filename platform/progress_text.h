@@ -51,7 +51,7 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 
 // The percentages of one drawing, shown one after another: the decimals the
 // first figures needed are kept as the figure grows ("0.092 %", then
-// "0.200 %"), so that the text does not jump.
+// "0.213 %"), their trailing zeros left out ("0.2 %", "10.25 %").
 class SteadyPercent {
 public:
     std::string Text(double fraction, const std::string& decimalPoint = ".");

@@ -169,13 +169,17 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", Printable(problem).c_str());
         return 2;
     }
+    // A text longer than the stream's buffer is written, and may fail, before
+    // the stream is finished: the reason is taken where it fails.
     if (options.help) {
-        std::fputs(kRenderHelp, stdout);
-        return FinishStandardOutput(0);
+        errno = 0;
+        const int reason = std::fputs(kRenderHelp, stdout) == EOF ? errno : 0;
+        return FinishStandardOutput(0, reason);
     }
     if (options.version) {
-        std::puts("fractal-render " FRACTAL_VERSION);
-        return FinishStandardOutput(0);
+        errno = 0;
+        const int reason = std::puts("fractal-render " FRACTAL_VERSION) == EOF ? errno : 0;
+        return FinishStandardOutput(0, reason);
     }
 
     // Bad field texts end the run before any output is created or replaced.

@@ -58,11 +58,41 @@ TEST(DrawingBounds, HoldEveryProjectionOfTheDrawing)
         EXPECT_LE(box.top, walked.box.top) << c.word;
         EXPECT_GE(box.right, walked.box.right) << c.word;
         EXPECT_GE(box.bottom, walked.box.bottom) << c.word;
-        // A box of the 3-D box's corners: wider, but not by much.
+        // Narrowed by looking into the subtrees: within a thousandth of the
+        // drawing's own, straight or folded.
         const double width = walked.box.right - walked.box.left, height = walked.box.bottom - walked.box.top;
-        EXPECT_LE(box.right - box.left, 3 * width + 1) << c.word;
-        EXPECT_LE(box.bottom - box.top, 3 * height + 1) << c.word;
+        const double slack = std::max(width, height) / 1000 + 1;
+        EXPECT_LE(box.right - box.left, width + slack) << c.word;
+        EXPECT_LE(box.bottom - box.top, height + slack) << c.word;
     }
+}
+
+// Straight runs, whose projections the box's corners come closest to: the
+// corners are rounded to single precision as the walk rounds every
+// projection, so that none falls outside by a part of a float spacing.
+TEST(DrawingBounds, HoldEveryProjectionOfStraightRuns)
+{
+    int summarised = 0;
+    for (const char* step : {"1", "0.3", "7", "-0.001"}) {
+        for (const char* x : {"0", "-1970360", "12345.5"}) {
+            HeadlessHost host;
+            host.fields = {"FF", "21", step, "0", x, "450", "450", "0"};
+            Fractal fractal(host);
+            fractal.ReadParameters();
+            ScreenBox box{};
+            summarised += DrawingBounds(fractal, 20'000'000, box) == BoundsFrom::Summaries;
+            Boxing walked;
+            walked.box = {fractal.screenX, fractal.screenY, fractal.screenX, fractal.screenY};
+            fractal.SetMoveSink(&walked);
+            fractal.Draw();
+            const std::string what = std::string("step ") + step + " from " + x;
+            EXPECT_LE(box.left, walked.box.left) << what;
+            EXPECT_LE(box.top, walked.box.top) << what;
+            EXPECT_GE(box.right, walked.box.right) << what;
+            EXPECT_GE(box.bottom, walked.box.bottom) << what;
+        }
+    }
+    EXPECT_GT(summarised, 6);
 }
 
 TEST(DrawingBounds, AreUnknownForADrawingRefusedOrBeyondTheWorkAllowed)

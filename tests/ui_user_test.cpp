@@ -201,13 +201,14 @@ TEST(Progress, FiguresThatTellWhetherToWait)
     }
 }
 
-// The decimals a drawing's first figures needed stay as the figure grows.
+// The decimals a drawing's first figures needed stay as the figure grows,
+// without trailing zeros.
 TEST(Progress, APercentageKeepsItsDecimalsAsItGrows)
 {
     const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
     progress::SteadyPercent steady;
     const std::pair<uint64_t, const char*> shown[] = {
-        {92, "0,092 %"}, {2000, "2,000 %"}, {45678, "45,678 %"}, {100000, "100,000 %"}};
+        {92, "0,092 %"}, {2000, "2,0 %"}, {10250, "10,25 %"}, {45678, "45,678 %"}, {100000, "100,0 %"}};
     for (const auto& [drawn, text] : shown)
         EXPECT_EQ(DrawingProgress::PercentText(drawn, 100000, steady, slovak), text);
     steady.Reset();  // the next drawing starts afresh
@@ -285,6 +286,25 @@ TEST_F(Windows, MinimisingAndRestoringEitherWindowLeavesThemAlike)
             EXPECT_EQ(bool(Form2->windowState() & Qt::WindowMinimized), route.legendMinimised) << route.what;
         }
     }
+}
+
+// Both windows minimised during a long drawing, the legend restored on its
+// own brings the main window back, as it does when idle.
+TEST_F(Windows, TheLegendBringsTheMainWindowBackDuringADrawing)
+{
+    SetEndless();
+    bool legendFollowed = false, mainBack = false;
+    DrawAndThen([&] {
+        Form1->setWindowState(Form1->windowState() | Qt::WindowMinimized);
+        QTest::qWait(50);
+        legendFollowed = Form2->windowState() & Qt::WindowMinimized;
+        Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
+        QTest::qWait(400);
+        mainBack = !(Form1->windowState() & Qt::WindowMinimized) && Form1->isVisible();
+        QTest::keyClick(Form1, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(legendFollowed);
+    EXPECT_TRUE(mainBack);
 }
 
 TEST(Translations, QtsOwnTextsFollowTheLanguage)

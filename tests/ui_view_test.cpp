@@ -209,6 +209,96 @@ TEST_F(Windows, AViewChangeDuringALongDrawingShowsAPreviewAndReplacesTheDrawing)
     EXPECT_FALSE(Form1->GroupBox1->title().contains(QString::fromUtf8("náhľad")));
 }
 
+// Zooming in and out again, by keys and by the wheel away from the centre,
+// comes back to 1:1 itself: the same view, the same caption, the picture
+// the preset draws.
+TEST_F(Windows, AViewThatReturnsToWhereItStartedIsThatView)
+{
+    QApplication::setActiveWindow(Form1);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(Form1->Edit1, Qt::Key_Equal, Qt::ControlModifier);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(Form1->Edit1, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(Form1->View(), PixelView{});
+    for (int i = 0; i < 6; ++i) Wheel({101.5, 77.25}, 120);
+    for (int i = 0; i < 6; ++i) Wheel({101.5, 77.25}, -120);
+    EXPECT_EQ(Form1->View(), PixelView{});
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+    EXPECT_EQ(Raster(), PresetReference(7));
+}
+
+// Each preset, and a straight line of 10^16 lines, fill the area up to the
+// fit's margin of 8 pixels, within a few pixels, without touching its edges.
+TEST_F(Windows, TheFitComesToTheMarginForStraightAndFoldedDrawings)
+{
+    auto curveBox = [](const std::vector<Color>& raster, int& left, int& top, int& right, int& bottom) {
+        left = 636, top = 503, right = -1, bottom = -1;
+        for (int y = 0; y < 502; ++y)
+            for (int x = 0; x < 635; ++x)
+                if (raster[static_cast<size_t>(y) * 636 + x] == clBlack)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    };
+    for (int drawing = 0; drawing <= 8; ++drawing) {
+        if (drawing < 8) {
+            Form1->select->SetPosition(drawing);
+            Form1->selectClick(0);
+        } else {
+            Form1->Edit1->setText(QString(60, 'F'));
+            Form1->Edit2->setText("9");
+            QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        }
+        Form1->FitDrawing();
+        const std::string what = "drawing " + std::to_string(drawing) + ", " + Form1->GroupBox1->title().toStdString();
+        EXPECT_EQ(Raster(), Reference(Fields(), Form1->View())) << what;
+        int left, top, right, bottom;
+        curveBox(Raster(), left, top, right, bottom);
+        ASSERT_GE(right, 0) << what;
+        EXPECT_GE(left, 1) << what;
+        EXPECT_GE(top, 1) << what;
+        EXPECT_LE(right, 633) << what;
+        EXPECT_LE(bottom, 500) << what;
+        // The wider way round comes to the margin within a few pixels.
+        const bool across = right - left + 1 >= 620 - 4, down = bottom - top + 1 >= 487 - 4;
+        EXPECT_TRUE(across || down) << what << ": x " << left << "-" << right << ", y " << top << "-" << bottom;
+    }
+}
+
+// A refused word leaves the area cleared: the fit has nothing to fit and
+// says nothing, and the command copied is that of the fields pressed, all of
+// them, which fractal-render refuses as the window did.
+TEST_F(Windows, AfterARefusedWordTheFitSaysNothingAndTheCommandIsThePressedOne)
+{
+    Form1->Edit1->setText("F+X");
+    Form1->Edit5->setText("-123");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    Form1->FitDrawing();
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+    EXPECT_EQ(Form1->View(), PixelView{});
+    const std::string command = Form1->RenderCommand().toStdString();
+    EXPECT_NE(command.find("--word='F+X'"), std::string::npos) << command;
+    EXPECT_NE(command.find("--x='-123'"), std::string::npos) << command;
+    const Outcome run = Shell(std::string(FRACTAL_RENDER) + command.substr(14, command.find(" -o ") - 14) + " --path 2>&1");
+    EXPECT_NE(run.out.find("Wrong L_system !!!"), std::string::npos) << run.out;
+}
+
+// Zoomed out during a long drawing, the preview shows the earlier picture's
+// curve, not the clearing's outline scaled into the middle of the area.
+TEST_F(Windows, ThePreviewShowsTheCurveWithoutTheOutline)
+{
+    SetEndless();
+    Form1->Edit5->setText("100000");  // the whole drawing far off the area
+    QImage preview;
+    DrawAndThen([&] {
+        Wheel({318, 251}, -120);
+        if (Form1->Image1->Previewing()) preview = Form1->Image1->grab().toImage();
+        QTimer::singleShot(600, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
+    });
+    ASSERT_FALSE(preview.isNull());
+    int stray = 0;
+    for (int y = 0; y < preview.height() - 1; ++y)
+        for (int x = 0; x < preview.width() - 1; ++x) stray += preview.pixel(x, y) == QColor(Qt::black).rgb();
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(preview.pixel(635, 100), QColor(Qt::black).rgb()) << "the area's own outline stays";
+}
+
 TEST(ViewCaption, TheScaleInTheLocalesFigures)
 {
     const QLocale sk(QLocale::Slovak, QLocale::Slovakia);

@@ -32,12 +32,32 @@ constexpr uint64_t kFitWork = 20'000'000;
 // Room left around a fitted drawing, in pixels.
 constexpr double kFitMargin = 8;
 
+// Zooming in and out again, each step rounded, leaves a scale a rounding
+// away from 1 and offsets a rounding away from 0: within those, a view that
+// comes back to where it started is that view again, 1:1 included.
+constexpr double kScaleRounding = 1e-9;
+constexpr double kOffsetRounding = 1e-6;  // of a pixel
+
 PixelView Bounded(PixelView v)
 {
     v.scale = std::clamp(v.scale, TForm1::kMinScale, TForm1::kMaxScale);
     v.offsetX = std::clamp(v.offsetX, -kMostOffset, kMostOffset);
     v.offsetY = std::clamp(v.offsetY, -kMostOffset, kMostOffset);
+    if (std::fabs(v.scale - 1) < kScaleRounding) v.scale = 1;
+    if (std::fabs(v.offsetX) < kOffsetRounding) v.offsetX = 0;
+    if (std::fabs(v.offsetY) < kOffsetRounding) v.offsetY = 0;
     return v;
+}
+
+// The picture without the clearing's outline (its last column and row),
+// which is the area's and not the curve's: scaled, it would stray.
+QImage CurveOnly(QImage picture)
+{
+    const QRgb background = clInfoBk;
+    const int w = picture.width(), h = picture.height();
+    for (int y = 0; y < h; ++y) picture.setPixel(w - 1, y, background);
+    for (int x = 0; x < w; ++x) picture.setPixel(x, h - 1, background);
+    return picture;
 }
 
 QAction* ViewAction(QWidget* window, const char* text, const QList<QKeySequence>& keys)
@@ -73,6 +93,9 @@ void TForm1::BuildViewActions()
     connect(Image1, &ImageView::panRequested, this, &TForm1::Pan);
     connect(Image1, &ImageView::dragged, this, &TForm1::Dragged);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Image1->setToolTip(QString::fromUtf8(
+        "Koliesko myši priblíži alebo oddiali kresbu pri ukazovateli, ťahanie ľavým tlačidlom ju posunie, "
+        "pravé tlačidlo otvorí ponuku pohľadov. Po kliknutí do kresby ju posúvajú aj šípky."));
     connect(Image1, &QWidget::customContextMenuRequested, this, &TForm1::ShowAreaMenu);
 }
 
@@ -145,7 +168,7 @@ void TForm1::ChangeView(PixelView view, bool visit)
     // The picture on screen, drawn through its own view, moved to the new
     // one: kept from the first change on, as long as previews follow.
     if (!Image1->Previewing()) {
-        previewPicture_ = Image1->Picture();
+        previewPicture_ = CurveOnly(Image1->Picture());
         previewView_ = drawn_.view;
     }
     const double k = view.scale / previewView_.scale;
@@ -219,8 +242,14 @@ void TForm1::FitDrawing()
     host.fields = drawn_.fields;
     Fractal engine(host);
     engine.ReadParameters();
+    captionNote_.clear();
+    if (!host.messages.empty()) {
+        // A refused drawing left the area cleared: nothing to fit.
+        ShowCaption();
+        return;
+    }
     ScreenBox box{};
-    const BoundsFrom from = host.messages.empty() ? DrawingBounds(engine, kFitWork, box) : BoundsFrom::Unknown;
+    const BoundsFrom from = DrawingBounds(engine, kFitWork, box);
     if (from == BoundsFrom::Unknown) {
         captionNote_ = QString::fromUtf8("celú kresbu sa nepodarilo rýchlo ohraničiť");
         ShowCaption();

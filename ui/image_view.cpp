@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -58,14 +56,19 @@ void ImageView::paintEvent(QPaintEvent* event)
         painter.setTransform(previewTransform_);
         painter.drawImage(QPoint(0, 0), preview_);
         painter.resetTransform();
+        // The area's own outline, where every cleared area has it.
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor::fromRgb(clBlack));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(clBlack));
     } else {
         painter.drawImage(QPoint(0, 0), View());
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // Drawn here rather than by the style, some of which draw no focus
+        // frame around a plain widget: in the palette's highlight, as a
+        // focused field's frame is.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     (void)event;
 }

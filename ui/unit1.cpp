@@ -280,14 +280,18 @@ QLineEdit* TForm1::EditFor(Field field) const
 }
 
 // The engine reads the word first in every intake: a new drawing begins, and
-// what it reads is kept as the record of the drawing the area shows.
+// all eight fields as they stand then are kept as the record of the drawing
+// the area shows, even when the intake stops at a field it refuses, so that
+// the record never mixes two drawings.
 std::string TForm1::FieldText(Field field)
 {
-    std::string text =
-        replaying_ ? drawn_.fields[static_cast<size_t>(field)] : EditFor(field)->text().toStdString();
-    if (field == Field::Edit1) drawn_.stoppedAt = 0;
-    drawn_.fields[static_cast<size_t>(field)] = text;
-    return text;
+    if (field == Field::Edit1) {
+        drawn_.stoppedAt = 0;
+        if (!replaying_)
+            for (int i = 0; i < kFieldCount; ++i)
+                drawn_.fields[static_cast<size_t>(i)] = EditFor(static_cast<Field>(i))->text().toStdString();
+    }
+    return drawn_.fields[static_cast<size_t>(field)];
 }
 
 void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)->setText(QString::fromStdString(text)); }

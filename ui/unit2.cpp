@@ -122,10 +122,27 @@ void TForm2::changeEvent(QEvent* event)
                 setWindowState(windowState() & ~Qt::WindowMinimized);
                 hide();
             });
-        } else if (!minimised && ownerMinimised && isVisible()) {
-            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-            owner->activateWindow();
+        } else if (!minimised && isVisible()) {
+            BringOwnerBack();
         }
     }
     QWidget::changeEvent(event);
+}
+
+// The legend shown while the main window is minimised brings it back. The
+// window system's reports of the two windows may come in either order (and
+// during a drawing, together), so the states are looked at again a moment
+// later too.
+void TForm2::BringOwnerBack()
+{
+    auto restore = [this] {
+        QWidget* owner = parentWidget();
+        if (owner == nullptr || !isVisible() || (windowState() & Qt::WindowMinimized)) return;
+        if (!(owner->windowState() & Qt::WindowMinimized)) return;
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+        owner->show();
+        owner->activateWindow();
+    };
+    restore();
+    QTimer::singleShot(kSettleMs, this, restore);
 }

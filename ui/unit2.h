@@ -25,6 +25,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    void BringOwnerBack();
+    // How long the window system's reports of the two windows may lag
+    // behind each other.
+    static constexpr int kSettleMs = 300;
 };
 
 extern TForm2* Form2;

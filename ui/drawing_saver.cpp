@@ -61,23 +61,33 @@ double FreeBytes(const QString& path)
 // drag them), and the names in what is left.
 void ShowDetailColumnsWhole(QFileDialog& dialog)
 {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    // The columns are fitted to the rows in sight, so once they are laid
+    // out: a moment after the dialog has sized itself, after a folder has
+    // been read, and after a file's type and size have come in from the
+    // model's thread (a whole batch at once).
+    QTimer* refit = nullptr;
+    if (view != nullptr && model != nullptr) {
+        refit = new QTimer(view);
+        refit->setSingleShot(true);
+        refit->setInterval(50);
+        QObject::connect(refit, &QTimer::timeout, view, [view] {
+            for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
+        });
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, refit, qOverload<>(&QTimer::start));
+        QObject::connect(model, &QFileSystemModel::dataChanged, refit, qOverload<>(&QTimer::start));
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);  // the names take the rest
+    }
     // Once shown: the dialog sizes itself as it opens.
-    QTimer::singleShot(0, &dialog, [&dialog] {
+    QTimer::singleShot(0, &dialog, [&dialog, refit] {
         const QFontMetrics metrics(dialog.font());
         QSize size(std::max(dialog.width(), 110 * metrics.averageCharWidth()),
                    std::max(dialog.height(), 30 * metrics.height()));
         if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableSize() * 0.9);
         dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+        if (refit != nullptr) refit->start();
     });
-    auto* view = dialog.findChild<QTreeView*>("treeView");
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (view == nullptr || model == nullptr) return;
-    const auto fit = [view] {
-        for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
-    };
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
-    fit();
-    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);  // the names take the rest
 }
 
 QString StartFolder(const QSettings& settings)

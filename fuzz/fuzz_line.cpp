@@ -2,7 +2,7 @@
 // The clipped line against the plain rule: a line between any two 32-bit
 // points not more than 2^18 apart, on a small area of any size, lights
 // exactly the area's pixels of the rule run step by step on an unbounded
-// plane.
+// plane; drawn as far pixels, it lights the same.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,5 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     polyline.PolylineTo(xs, ys, 5);
     for (int i = 0; i < 5; ++i) lines.LineTo({xs[i], ys[i]});
     if (polyline.Raster() != lines.Raster() || !(polyline.PenPos() == lines.PenPos())) std::abort();
+
+    // The same points as far pixels, as a view other than 1:1 gives them:
+    // the same raster, line by line and as one polyline.
+    Canvas far(width, height), farPolyline(width, height);
+    far.MoveToFar(ToFar({x0, y0}));
+    farPolyline.MoveToFar(ToFar({x0, y0}));
+    float fxs[5], fys[5];
+    bool exact = true;
+    for (int i = 0; i < 5; ++i) {
+        far.LineToFar(ToFar({xs[i], ys[i]}));
+        fxs[i] = static_cast<float>(xs[i]), fys[i] = static_cast<float>(ys[i]);
+        exact = exact && double{fxs[i]} == xs[i] && double{fys[i]} == ys[i];
+    }
+    if (far.Raster() != lines.Raster() || !(far.FarPen() == ToFar(lines.PenPos()))) std::abort();
+    if (exact) {  // the points single precision holds
+        farPolyline.PolylineToFar(fxs, fys, 5);
+        if (farPolyline.Raster() != lines.Raster()) std::abort();
+    }
     return 0;
 }

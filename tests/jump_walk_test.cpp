@@ -346,6 +346,7 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
         {0x1p32, -0x1p40, 0x1p40},
     };
     double jumped = 0;
+    int byTheRule = 0;
     for (const PixelView& view : views) {
         for (const Drawing& d : TableOfDrawings()) {
             const std::string what = Describe(d) + " through " + std::to_string(view.scale);
@@ -354,9 +355,25 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
             ExpectSame(expected, jumping, what);
             ExpectSame(expected, Draw(d, kChainPassesOnly, 0, 0, view), what + " by chains only");
             jumped += jumping.stats.linesJumped;
+            // The smaller ones against the rule itself, move by move, its
+            // far pixels drawn line by line.
+            double lines = 0;
+            for (char c : d.word) lines += c == 'F';
+            if (std::pow(lines, std::stod(d.iterations)) > 50000) continue;
+            const WalkOutcome rule = Reference(d, 0, view);
+            if (!rule.fault.empty()) continue;
+            HeadlessHost area;
+            Fractal fractal(area);
+            fractal.Clear();
+            area.canvas.MoveToFar(view.PixelOf(rule.startScreenX, rule.startScreenY));
+            for (const FarPoint& end : rule.farEnds) area.canvas.LineToFar(end);
+            EXPECT_TRUE(area.canvas.Raster() == jumping.raster) << what << " against the rule";
+            EXPECT_EQ(area.canvas.FarPen(), jumping.farPen) << what << " against the rule";
+            ++byTheRule;
         }
     }
     EXPECT_GT(jumped, 1e6);
+    EXPECT_GT(byTheRule, 20);
 }
 
 // Straight runs of moves of 3/4 of the float spacing u, at magnitudes from

@@ -73,24 +73,25 @@ public:
             ProjectBlock(view_, pixels_, block_);
             // A path sink is told far pixels through any view but 1:1.
             const bool far = !pixels_.IsIdentity() && (block_.farPixels || area_.HasPathSink());
+            auto farPixel = [this](size_t i) {
+                return block_.farPixels ? FarPoint{block_.viewX[i], block_.viewY[i]}
+                                        : ToFar(Point{block_.pixelX[i], block_.pixelY[i]});
+            };
             if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
                 if (!far) {
                     area_.PolylineTo(block_.pixelX, block_.pixelY, block_.count);
                 } else if (block_.farPixels) {
                     area_.PolylineToFar(block_.viewX, block_.viewY, block_.count);
                 } else {
-                    for (size_t i = 0; i < block_.count; ++i)
-                        area_.LineToFar(ToFar(Point{block_.pixelX[i], block_.pixelY[i]}));
+                    for (size_t i = 0; i < block_.count; ++i) area_.LineToFar(farPixel(i));
                 }
             } else {
                 for (size_t i = 0; i < block_.count; ++i) {
                     report(block_.x[i], block_.y[i], block_.z[i]);
-                    if (!far) {
-                        area_.LineTo(Point{block_.pixelX[i], block_.pixelY[i]});
-                    } else if (block_.farPixels) {
-                        area_.LineToFar({block_.viewX[i], block_.viewY[i]});
+                    if (far) {
+                        area_.LineToFar(farPixel(i));
                     } else {
-                        area_.LineToFar(ToFar(Point{block_.pixelX[i], block_.pixelY[i]}));
+                        area_.LineTo(Point{block_.pixelX[i], block_.pixelY[i]});
                     }
                 }
             }

@@ -69,14 +69,19 @@ void ShowDetailColumnsWhole(QFileDialog& dialog)
     // model's thread (a whole batch at once).
     QTimer* refit = nullptr;
     if (view != nullptr && model != nullptr) {
+        const auto fit = [view] {
+            for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
+        };
         refit = new QTimer(view);
         refit->setSingleShot(true);
         refit->setInterval(50);
-        QObject::connect(refit, &QTimer::timeout, view, [view] {
-            for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
+        QObject::connect(refit, &QTimer::timeout, view, fit);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [fit, refit] {
+            fit();
+            refit->start();
         });
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, refit, qOverload<>(&QTimer::start));
         QObject::connect(model, &QFileSystemModel::dataChanged, refit, qOverload<>(&QTimer::start));
+        fit();
         view->header()->setSectionResizeMode(0, QHeaderView::Stretch);  // the names take the rest
     }
     // Once shown: the dialog sizes itself as it opens.

@@ -93,9 +93,10 @@ void TForm1::BuildViewActions()
     connect(Image1, &ImageView::panRequested, this, &TForm1::Pan);
     connect(Image1, &ImageView::dragged, this, &TForm1::Dragged);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Image1->setToolTip(QString::fromUtf8(
-        "Koliesko myši priblíži alebo oddiali kresbu pri ukazovateli, ťahanie ľavým tlačidlom ju posunie, "
-        "pravé tlačidlo otvorí ponuku pohľadov. Po kliknutí do kresby ju posúvajú aj šípky."));
+    Image1->setToolTip(QString::fromUtf8("Koliesko myši: priblížiť alebo oddialiť pri ukazovateli\n"
+                                         "Ťahanie ľavým tlačidlom: posunúť kresbu\n"
+                                         "Pravé tlačidlo: ponuka pohľadov\n"
+                                         "Po kliknutí do kresby ju posúvajú aj šípky"));
     connect(Image1, &QWidget::customContextMenuRequested, this, &TForm1::ShowAreaMenu);
 }
 

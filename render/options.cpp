@@ -2,6 +2,7 @@
 #include "render/options.h"
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <strings.h>
@@ -40,10 +41,12 @@ const char* const kRenderHelp =
     "                        of the curve. At most 1 GiB of raster; the whole\n"
     "                        program then stays under 1040 MiB.\n"
     "      --max-size=SIZE   refuse a path file (.svg, .obj, path text) that is\n"
-    "                        estimated larger than SIZE: a number with k, M, G\n"
-    "                        or T (powers of 1000), or none; default 1G. A path\n"
-    "                        file larger than the room on its file system is\n"
-    "                        always refused. Both before anything is drawn.\n"
+    "                        estimated larger than SIZE: a number with one of\n"
+    "                        k, M, G or T in either case (powers of 1000, with\n"
+    "                        an optional B; with iB, of 1024), or none; default\n"
+    "                        1G; 0 refuses every path file. A path file larger\n"
+    "                        than the room on its file system is always\n"
+    "                        refused. Both before anything is drawn.\n"
     "      --view=SCALE,OX,OY\n"
     "                        draw through a view, as the window does when zoomed\n"
     "                        or moved: a projected point's pixel is the\n"
@@ -172,25 +175,39 @@ std::string ParseSize(const std::string& text, RenderOptions& options)
     return "";
 }
 
+// A number with at most one unit, in either case, and an optional B (powers
+// of 1000) or iB (powers of 1024): 500M, 5m, 2GB, 5MiB. 0 refuses every
+// path file.
 std::string ParseMaxSize(const std::string& text, RenderOptions& options)
 {
     if (text == "none") {
         options.maxSize = -1;
         return "";
     }
-    static const std::pair<char, double> kUnits[] = {{'k', 1e3}, {'K', 1e3}, {'M', 1e6}, {'G', 1e9}, {'T', 1e12}};
     std::string digits = text;
-    double unit = 1;
-    for (const auto& [letter, size] : kUnits) {
-        if (!digits.empty() && digits.back() == letter) {
+    double base = 1000;
+    const bool binary = digits.size() > 2 && digits.compare(digits.size() - 2, 2, "iB") == 0;
+    if (binary) {
+        digits.resize(digits.size() - 2);
+        base = 1024;
+    } else if (!digits.empty() && digits.back() == 'B') {
+        digits.pop_back();
+    }
+    static const std::string kUnits = "kmgt";
+    int power = 0;
+    if (!digits.empty()) {
+        const size_t unit = kUnits.find(static_cast<char>(std::tolower(static_cast<unsigned char>(digits.back()))));
+        if (unit != std::string::npos) {
             digits.pop_back();
-            unit = size;
+            power = static_cast<int>(unit) + 1;
         }
     }
     long long value = 0;
-    if (!ParseDimension(digits, value))
-        return "--max-size takes a size such as 500M, 2G or 3000000000, or none, not '" + text + "'";
-    options.maxSize = static_cast<double>(value) * unit;
+    const bool zero = digits.find_first_not_of('0') == std::string::npos && !digits.empty();
+    if ((binary && power == 0) || !(zero || ParseDimension(digits, value)))
+        return "--max-size takes a number with one unit (k, M, G or T, with an optional B, or iB for powers of "
+               "1024), such as 500M, 2GB or 5MiB, or none, not '" + text + "'";
+    options.maxSize = static_cast<double>(value) * std::pow(base, power);
     return "";
 }
 

@@ -117,6 +117,13 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--view 2,0,0,", 2, "--view takes SCALE,OX,OY"},
         {"--view '2;0;0'", 2, "--view takes SCALE,OX,OY"},
         {"--view '2, 0, 0'", 2, "--view takes SCALE,OX,OY"},
+        {"--max-size 5Mk", 2, "--max-size takes a number with one unit"},
+        {"--max-size 5GM", 2, "--max-size takes a number with one unit"},
+        {"--max-size 5iB", 2, "--max-size takes a number with one unit"},
+        {"--max-size 5kb", 2, "--max-size takes a number with one unit"},
+        {"--max-size 5m --word FFFFFFFFFF --iterations 7 -o x.svg", 1, "more than --max-size allows (5 MB)"},
+        {"--max-size 5MiB --word FFFFFFFFFF --iterations 7 -o x.svg", 1, "more than --max-size allows (5.2 MB)"},
+        {"--max-size 0 --preset 2 -o x.obj", 1, "more than --max-size allows (0 B)"},
         {"--view 0,0,0", 2,
          "--view takes a SCALE above 0 and up to 4294967296 (2^32), and offsets of at most 18446744073709551616 "
          "(2^64), not '0,0,0'"},

@@ -17,11 +17,6 @@
 #include "platform/canvas.h"
 #include "platform/float_ops.h"
 
-inline Point PixelOf(float screenX, float screenY)
-{
-    return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)};
-}
-
 struct Turtle {
     float x, y, z;
     int heading, pitch;  // angle indices

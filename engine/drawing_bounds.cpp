@@ -43,11 +43,25 @@ bool Stored(double v, double& out)
 // rounding, its store in single precision included.
 bool CornerBox(const float lo[3], const float hi[3], ScreenBox& out)
 {
-    const projection::Coefficients& c = projection::View();
-    return Stored(double{lo[1]} * c.cosA - double{hi[0]} * c.cosB, out.left) &&
-           Stored((double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA, out.top) &&
-           Stored(double{hi[1]} * c.cosA - double{lo[0]} * c.cosB, out.right) &&
-           Stored((double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA, out.bottom);
+    double values[4];
+    projection::CornerValues(projection::View(), lo, hi, values);
+    return Stored(values[0], out.left) && Stored(values[1], out.right) && Stored(values[2], out.top) &&
+           Stored(values[3], out.bottom);
+}
+
+// Every move the cursor makes from where it stands, its projection into
+// `box`; false where a move comes near what single precision holds.
+bool IncludeMoves(WalkCursor& cursor, ScreenBox& box)
+{
+    MoveBlock block;
+    const PixelView oneToOne;
+    while (!cursor.Done()) {
+        cursor.Fill(block, MoveBlock::kCapacity);
+        if (cursor.Unchecked()) return false;
+        ProjectBlock(projection::View(), oneToOne, block);
+        for (size_t i = 0; i < block.count; ++i) Include(box, block.screenX[i], block.screenY[i]);
+    }
+    return true;
 }
 
 void Include(ScreenBox& box, const ScreenBox& more)
@@ -126,11 +140,10 @@ private:
 
     bool IncludePoint(ScreenBox& box, float x, float y, float z)
     {
-        const projection::Coefficients& c = projection::View();
-        double sx, sy;
-        if (!Stored(double{y} * c.cosA - double{x} * c.cosB, sx) ||
-            !Stored((double{z} - double{x} * c.sinB) - double{y} * c.sinA, sy))
-            return false;
+        const float point[3] = {x, y, z};
+        double values[4], sx, sy;
+        projection::CornerValues(projection::View(), point, point, values);
+        if (!Stored(values[0], sx) || !Stored(values[2], sy)) return false;
         Include(box, sx, sy);
         return true;
     }
@@ -187,15 +200,7 @@ private:
         if (walked_ + lines_[height] > static_cast<double>(walkWork_)) return false;
         walked_ += lines_[height];
         cursor_.Restart(height, s.x, s.y, s.z, s.heading, s.pitch);
-        MoveBlock block;
-        const PixelView oneToOne;
-        while (!cursor_.Done()) {
-            cursor_.Fill(block, MoveBlock::kCapacity);
-            if (cursor_.Unchecked()) return false;
-            ProjectBlock(projection::View(), oneToOne, block);
-            for (size_t i = 0; i < block.count; ++i) Include(known_, block.screenX[i], block.screenY[i]);
-        }
-        return true;
+        return IncludeMoves(cursor_, known_);
     }
 
     const WalkProgram& program_;
@@ -215,16 +220,8 @@ bool Walked(const WalkProgram& program, size_t levels, double lines, const Fract
 {
     if (lines > static_cast<double>(work)) return false;
     WalkCursor cursor(program, levels, f.x, f.y, f.z, AngleIndex(f.heading), AngleIndex(f.pitch));
-    MoveBlock block;
-    const PixelView oneToOne;
     ScreenBox walked = box;
-    while (!cursor.Done()) {
-        cursor.Fill(block, MoveBlock::kCapacity);
-        if (cursor.Unchecked()) return false;
-        ProjectBlock(projection::View(), oneToOne, block);
-        for (size_t i = 0; i < block.count; ++i) Include(walked, block.screenX[i], block.screenY[i]);
-    }
-    if (!Finite(walked)) return false;
+    if (!IncludeMoves(cursor, walked) || !Finite(walked)) return false;
     box = walked;
     return true;
 }

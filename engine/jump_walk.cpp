@@ -37,24 +37,27 @@ bool Stored(double v, float& out)
     return true;
 }
 
-// A projected coordinate (before it is stored) truncated as the walk
-// truncates it at 1:1; false where storing or truncating it would fault.
+// A projected coordinate (before it is stored) as the walk stores it; false
+// where storing it, or truncating it at 1:1, would fault: at every view.
+bool Projected(double v, float& out)
+{
+    return Stored(v, out) && out >= -fp::kInt64Edge && out < fp::kInt64Edge;
+}
+
+// Its pixel at 1:1, before the low 32 bits are kept.
 bool Truncated(double v, int64_t& out)
 {
     float f;
-    if (!Stored(v, f)) return false;
-    if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
+    if (!Projected(v, f)) return false;
     out = static_cast<int64_t>(f);
     return true;
 }
 
-// The same through another view: the whole pixel, never wrapped; false
-// where the 1:1 value would fault.
+// Its pixel through another view: whole, never wrapped.
 bool Viewed(double v, double scale, double offset, double& out)
 {
     float f;
-    if (!Stored(v, f)) return false;
-    if (!(f >= -fp::kInt64Edge && f < fp::kInt64Edge)) return false;
+    if (!Projected(v, f)) return false;
     out = PixelView::Whole(scale * double{f} + offset);
     return true;
 }
@@ -243,14 +246,8 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 // more, or a projection in the box could fault.
 bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
 {
-    const projection::Coefficients& c = view_;
-    // The corners that give the least and the most of each projected value.
-    const double values[4] = {
-        double{lo[1]} * c.cosA - double{hi[0]} * c.cosB,
-        double{hi[1]} * c.cosA - double{lo[0]} * c.cosB,
-        (double{lo[2]} - double{hi[0]} * c.sinB) - double{hi[1]} * c.sinA,
-        (double{hi[2]} - double{lo[0]} * c.sinB) - double{lo[1]} * c.sinA,
-    };
+    double values[4];
+    projection::CornerValues(view_, lo, hi, values);
     if (!pixels_.IsIdentity()) {
         // Nothing wraps: the range of each axis is its ends'.
         double left, right, upper, lower;

@@ -20,6 +20,12 @@
 #include "platform/far_line.h"
 #include "platform/float_ops.h"
 
+// The pixel at 1:1: the projected values truncated, their low 32 bits kept.
+inline Point PixelOf(float screenX, float screenY)
+{
+    return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)};
+}
+
 struct PixelView {
     // A viewed value stays below 2^32 * 2^63 + 2^64 < 2^96, far within single
     // precision and farline::kFarMost.
@@ -43,12 +49,11 @@ struct PixelView {
     // A viewed value stored and truncated, for a view other than 1:1.
     static double Whole(double viewed) { return std::trunc(double{static_cast<float>(viewed)}); }
 
-    // The pixel through a view other than 1:1. Faults, as fp::TruncToPixel
-    // does, exactly where the 1:1 pixel would.
+    // The pixel through a view other than 1:1. Faults exactly where the 1:1
+    // pixel would.
     FarPoint PixelOf(float screenX, float screenY) const
     {
-        static_cast<void>(fp::TruncToPixel(screenX));
-        static_cast<void>(fp::TruncToPixel(screenY));
+        static_cast<void>(::PixelOf(screenX, screenY));
         return {Whole(X(screenX)), Whole(Y(screenY))};
     }
 
@@ -64,7 +69,7 @@ struct PixelView {
 inline void PlacePen(Canvas& area, const PixelView& view, float screenX, float screenY)
 {
     if (view.IsIdentity()) {
-        area.MoveTo(Point{fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)});
+        area.MoveTo(PixelOf(screenX, screenY));
     } else {
         area.MoveToFar(view.PixelOf(screenX, screenY));
     }
@@ -74,7 +79,7 @@ inline void PlacePen(Canvas& area, const PixelView& view, float screenX, float s
 inline void LineToProjected(Canvas& area, const PixelView& view, float screenX, float screenY)
 {
     if (view.IsIdentity()) {
-        area.LineTo(Point{fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)});
+        area.LineTo(PixelOf(screenX, screenY));
     } else {
         area.LineToFar(view.PixelOf(screenX, screenY));
     }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,21 +13,26 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include "platform/printable.h"
 
 namespace {
 
-// The named temporaries of every output, for a signal's last moment.
+// The named temporaries of every output, by folder and name, for a
+// signal's last moment.
 std::mutex& TemporariesLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::set<std::string>& Temporaries()
+std::set<std::pair<int, std::string>>& Temporaries()
 {
-    static std::set<std::string> names;
+    static std::set<std::pair<int, std::string>> names;
     return names;
 }
 
@@ -38,35 +42,6 @@ mode_t CreationMode()
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows a chain of symbolic links to the file it names, even one that
-// does not exist yet (as `cp` writes through a dangling link). False, with
-// errno ELOOP, for a chain that does not end.
-bool FollowLinks(std::string& path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        char buffer[PATH_MAX];
-        const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
-        if (n < 0) return true;
-        const std::string link(buffer, static_cast<size_t>(n));
-        path = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 bool Unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
@@ -87,24 +62,38 @@ bool InOurGroups(gid_t group)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
-// A hidden name beside `path`, after its own, that fits a file name's 255
-// bytes: ".x.svg.AbC123".
-std::string HiddenName(const std::string& directory, const std::string& path, bool pattern)
+// A hidden name after the target's own that fits a file name's 255 bytes:
+// ".x.svg.AbC123".
+std::string HiddenName(const std::string& base)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random(std::random_device{}());
     std::string suffix = "XXXXXX";
-    if (!pattern)
-        for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
-    const std::string base = BaseOf(path).substr(0, 255 - 2 - suffix.size());
-    return directory + "/." + base + "." + suffix;
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    return "." + base.substr(0, 255 - 2 - suffix.size()) + "." + suffix;
 }
+
+uint64_t FreeOn(int fd)
+{
+    struct statvfs fs {};
+    if (fstatvfs(fd, &fs) != 0) return UINT64_MAX;
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+// Reasons that lie with the process, not with a folder: a descriptor or
+// file size limit.
+bool OwnLimit(int reason) { return reason == EMFILE || reason == ENFILE || reason == EFBIG; }
 
 }  // namespace
 
+bool OutputFile::Identity::operator<(const Identity& other) const
+{
+    return std::tie(device, inode, name) < std::tie(other.device, other.inode, other.name);
+}
+
 bool OutputFile::Fail(std::string& error, int reason)
 {
-    error = "cannot write " + target_ + ": " + std::strerror(reason);
+    error = "cannot write " + QuotedName(target_) + ": " + std::strerror(reason);
     reason_ = reason;
     Discard();
     return false;
@@ -112,19 +101,23 @@ bool OutputFile::Fail(std::string& error, int reason)
 
 bool OutputFile::FailData(std::string& error, int reason)
 {
-    if (way_ != Way::CopyInPlace) return Fail(error, reason);
-    error = "cannot write " + target_ + " through the temporary directory " + dataDirectory_ +
-            " (TMPDIR): " + std::strerror(reason);
+    if (way_ != Way::CopyInPlace || OwnLimit(reason)) return Fail(error, reason);
+    error = "cannot write " + QuotedName(target_) + " through the temporary directory " +
+            QuotedName(dataFolderPath_) + " (TMPDIR): " + std::strerror(reason);
     reason_ = reason;
     Discard();
     return false;
 }
 
-bool OutputFile::MustWriteInPlace(const struct stat& target, const std::string& directory) const
+bool OutputFile::MustWriteInPlace() const
 {
-    if (target.st_nlink > 1) return true;  // renaming would part it from its other names
+    const struct stat& target = where_.Status();
+    if (where_.Folder() < 0) return true;   // reached through a descriptor: no folder to rename in
+    if (target.st_nlink != 1) return true;  // renaming would part it from its other names, or it has none
     struct stat folder {};
-    if (access(directory.c_str(), W_OK | X_OK) != 0 || stat(directory.c_str(), &folder) != 0) return true;
+    if (fstat(where_.Folder(), &folder) != 0) return true;
+    if (folder.st_dev != target.st_dev) return true;  // a mount point, which no rename replaces
+    if (faccessat(where_.Folder(), ".", W_OK | X_OK, 0) != 0) return true;
     const bool root = geteuid() == 0;
     // In a sticky folder only a file's owner, the folder's or root may rename over it.
     if ((folder.st_mode & S_ISVTX) != 0 && target.st_uid != geteuid() && folder.st_uid != geteuid() && !root)
@@ -134,84 +127,109 @@ bool OutputFile::MustWriteInPlace(const struct stat& target, const std::string& 
     return false;
 }
 
-bool OutputFile::Prepare(const std::string& target, std::string& error)
+bool OutputFile::UseTemporaryDirectory(std::string& error)
+{
+    way_ = Way::CopyInPlace;
+    if (dataFolder_ >= 0) close(dataFolder_);
+    dataFolderPath_ = TemporaryDirectory();
+    dataFolder_ = open(dataFolderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dataFolder_ < 0) return FailData(error, errno);
+    if (faccessat(dataFolder_, ".", W_OK | X_OK, 0) != 0) return FailData(error, errno);
+    return true;
+}
+
+bool OutputFile::Prepare(const std::string& target, std::string& error, const LinkRules& rules)
 {
     Discard();
     reason_ = 0;
     target_ = target;
-    path_ = target;
     mode_ = CreationMode();
     way_ = Way::Replace;
+    placed_ = Placed::No;
     exists_ = false;
-    struct stat info {};
-    // A pipe, device or descriptor's name (/dev/stdout, whose link leads to
-    // "pipe:[…]" and no file) is written through the name as given.
-    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        way_ = Way::Direct;
-        return true;
-    }
-    if (!FollowLinks(path_)) return Fail(error, errno);
-    const std::string directory = DirectoryOf(path_);
-    if (stat(path_.c_str(), &info) == 0) {
+    proc_ = access("/proc/self/fd", X_OK) == 0;
+    if (!where_.Resolve(target, rules)) return Fail(error, errno);
+    if (where_.Exists()) {
         exists_ = true;
+        const struct stat& info = where_.Status();
         if (S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
+        // A pipe or device is written through.
         if (!S_ISREG(info.st_mode)) {
             way_ = Way::Direct;
             return true;
         }
-        if (access(path_.c_str(), W_OK) != 0) return Fail(error, errno);
+        const int writable = proc_ ? access(DescriptorPath(where_.File()).c_str(), W_OK)
+                                   : faccessat(where_.Folder(), where_.Name().c_str(), W_OK, 0);
+        if (writable != 0) return Fail(error, errno);
         mode_ = info.st_mode & 07777;
         owner_ = info.st_uid;
         group_ = info.st_gid;
-        if (MustWriteInPlace(info, directory)) way_ = Way::CopyInPlace;
-    } else {
-        if (errno != ENOENT) return Fail(error, errno);
-        if (access(directory.c_str(), W_OK | X_OK) != 0) return Fail(error, errno);
+        if (MustWriteInPlace()) return UseTemporaryDirectory(error);
+    } else if (faccessat(where_.Folder(), ".", W_OK | X_OK, 0) != 0) {
+        return Fail(error, errno);
     }
     // Without /proc an unnamed file cannot be given a name: the data's file
     // is named from the start.
-    if (way_ == Way::Replace && access("/proc/self/fd", X_OK) != 0) way_ = Way::RenameNamed;
-    dataDirectory_ = directory;
-    if (way_ == Way::CopyInPlace) {
-        dataDirectory_ = TemporaryDirectory();
-        struct stat folder {};
-        if (stat(dataDirectory_.c_str(), &folder) != 0) return FailData(error, errno);
-        if (!S_ISDIR(folder.st_mode)) return FailData(error, ENOTDIR);
-        if (access(dataDirectory_.c_str(), W_OK | X_OK) != 0) return FailData(error, errno);
-    }
+    if (!proc_) way_ = Way::RenameNamed;
+    dataFolder_ = fcntl(where_.Folder(), F_DUPFD_CLOEXEC, 0);
+    if (dataFolder_ < 0) return Fail(error, errno);
+    dataFolderPath_ = where_.FolderPath();
     return true;
 }
 
-uint64_t OutputFile::FreeBytes() const
+bool OutputFile::Identify(Identity& identity) const
 {
-    if (way_ == Way::Direct) return UINT64_MAX;
-    auto freeIn = [](const std::string& directory) {
-        struct statvfs fs {};
-        if (statvfs(directory.c_str(), &fs) != 0) return UINT64_MAX;
-        return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-    };
-    uint64_t free = freeIn(dataDirectory_);
-    // Written in place, the old file's blocks are reused: the new bytes need
-    // only what goes past its size.
-    if (way_ == Way::CopyInPlace) {
-        struct stat info {};
-        const uint64_t reused = stat(path_.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-        const uint64_t there = freeIn(DirectoryOf(path_));
-        free = std::min(free, there > UINT64_MAX - reused ? UINT64_MAX : there + reused);
+    if (where_.Exists()) {
+        const struct stat& info = where_.Status();
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return false;
+        identity = {info.st_dev, info.st_ino, ""};
+        return true;
     }
-    return free;
+    struct stat folder {};
+    if (fstat(where_.Folder(), &folder) != 0) return false;
+    identity = {folder.st_dev, folder.st_ino, where_.Name()};
+    return true;
 }
 
-int OutputFile::NamedTemporary(const std::string& directory)
+OutputFile::Room OutputFile::FreeBytes() const
+{
+    Room room;
+    if (way_ == Way::Direct) return room;
+    if (way_ != Way::CopyInPlace) {
+        room.target = FreeOn(dataFolder_);
+        return room;
+    }
+    // Written in place, the old file's blocks are reused: the new bytes need
+    // only what goes past its size.
+    const auto reused = static_cast<uint64_t>(where_.Status().st_size);
+    const uint64_t there = FreeOn(where_.File());
+    room.target = there > UINT64_MAX - reused ? UINT64_MAX : there + reused;
+    room.temporary = FreeOn(dataFolder_);
+    room.temporaryDirectory = dataFolderPath_;
+    return room;
+}
+
+int OutputFile::NamedTemporary()
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        std::lock_guard<std::mutex> hold(TemporariesLock());
+        const std::string name = HiddenName(where_.Name());
+        const int fd = openat(dataFolder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            named_ = name;
+            Temporaries().insert({dataFolder_, name});
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+void OutputFile::ForgetNamed()
 {
     std::lock_guard<std::mutex> hold(TemporariesLock());
-    std::string name = HiddenName(directory, path_, true);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);  // read and write, 0600
-    if (fd >= 0) {
-        named_ = name;
-        Temporaries().insert(name);
-    }
-    return fd;
+    Temporaries().erase({dataFolder_, named_});
+    named_.clear();
 }
 
 // The replaced file's owner, group and extended attributes (its ACL among
@@ -223,18 +241,19 @@ bool OutputFile::KeepsWhatCpKeeps(int fd) const
     if (fstat(fd, &made) != 0) return false;
     if ((made.st_uid != owner_ || made.st_gid != group_) && fchown(fd, owner_, group_) != 0) return false;
     if (fchmod(fd, mode_) != 0) return false;
-    const ssize_t listed = listxattr(path_.c_str(), nullptr, 0);
+    const std::string old = proc_ ? DescriptorPath(where_.File()) : where_.FolderPath() + "/" + where_.Name();
+    const ssize_t listed = listxattr(old.c_str(), nullptr, 0);
     if (listed <= 0) return listed == 0 || errno == ENOTSUP;
     std::vector<char> names(static_cast<size_t>(listed));
-    const ssize_t length = listxattr(path_.c_str(), names.data(), names.size());
+    const ssize_t length = listxattr(old.c_str(), names.data(), names.size());
     if (length < 0) return false;
     for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
         // The security context comes from the policy, as for a file `cp` creates.
         if (std::strcmp(name, "security.selinux") == 0) continue;
-        const ssize_t size = getxattr(path_.c_str(), name, nullptr, 0);
+        const ssize_t size = getxattr(old.c_str(), name, nullptr, 0);
         if (size < 0) return false;
         std::vector<char> value(static_cast<size_t>(size));
-        if (getxattr(path_.c_str(), name, value.data(), value.size()) != size) return false;
+        if (getxattr(old.c_str(), name, value.data(), value.size()) != size) return false;
         if (fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
     }
     return true;
@@ -243,7 +262,8 @@ bool OutputFile::KeepsWhatCpKeeps(int fd) const
 bool OutputFile::Create(std::string& error)
 {
     if (way_ == Way::Direct) {
-        const int fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                             : open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) return Fail(error, errno);
         file_ = fdopen(fd, "wb");
         if (file_ == nullptr) {
@@ -254,30 +274,30 @@ bool OutputFile::Create(std::string& error)
         return true;
     }
     if (way_ == Way::CopyInPlace && targetFd_ < 0) {
-        targetFd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        targetFd_ = proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                          : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (targetFd_ < 0) return Fail(error, errno);
     }
     // Written in place, the data is read back from its own file.
     const int access = way_ == Way::CopyInPlace ? O_RDWR : O_WRONLY;
     int fd = -1;
     if (way_ != Way::RenameNamed) {
-        fd = open(dataDirectory_.c_str(), O_TMPFILE | access | O_CLOEXEC, 0600);
+        fd = openat(dataFolder_, ".", O_TMPFILE | access | O_CLOEXEC, 0600);
         if (fd < 0 && Unsupported(errno)) {
             if (way_ == Way::Replace) way_ = Way::RenameNamed;
-            fd = NamedTemporary(dataDirectory_);
+            fd = NamedTemporary();
         }
     } else {
-        fd = NamedTemporary(dataDirectory_);
+        fd = NamedTemporary();
     }
     if (fd < 0) return FailData(error, errno);
     if (way_ != Way::CopyInPlace) {
         if (!KeepsWhatCpKeeps(fd)) {
             // What the new file cannot keep, the old one keeps: write in place.
             close(fd);
-            Discard();
-            way_ = Way::CopyInPlace;
-            dataDirectory_ = TemporaryDirectory();
-            return Create(error);
+            if (!named_.empty()) unlinkat(dataFolder_, named_.c_str(), 0);
+            ForgetNamed();
+            return UseTemporaryDirectory(error) && Create(error);
         }
         if (!exists_) fchmod(fd, mode_);
     }
@@ -290,16 +310,50 @@ bool OutputFile::Create(std::string& error)
     return true;
 }
 
+bool OutputFile::Lock(std::string& error, const std::function<void()>& waiting)
+{
+    if (way_ != Way::CopyInPlace) return true;
+    if (targetFd_ < 0) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    if (flock(targetFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return Fail(error, errno);
+    if (waiting) waiting();
+    // Another run writing the same file waits for this one's copy to end.
+    while (flock(targetFd_, LOCK_EX) != 0)
+        if (errno != EINTR) return Fail(error, errno);
+    return true;
+}
+
+// The unnamed file gets a hidden name beside the target, to take the
+// target's when every output is ready.
+bool OutputFile::LinkBesideTarget()
+{
+    const std::string self = DescriptorPath(fileno(file_));
+    for (int tries = 0; tries < 100; ++tries) {
+        std::lock_guard<std::mutex> hold(TemporariesLock());
+        const std::string name = HiddenName(where_.Name());
+        if (linkat(AT_FDCWD, self.c_str(), dataFolder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            named_ = name;
+            Temporaries().insert({dataFolder_, name});
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return false;
+}
+
 bool OutputFile::Ready(std::string& error, int writeError)
 {
     if (file_ == nullptr) return Fail(error, reason_ != 0 ? reason_ : EBADF);
     if (writeError != 0) return FailData(error, writeError);
     errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) return FailData(error, errno != 0 ? errno : EIO);
+    if (way_ == Way::Direct) return true;
+    if (way_ == Way::Replace) {
+        if (!LinkBesideTarget()) return Fail(error, errno);
+        way_ = Way::RenameNamed;
+    }
     if (way_ != Way::CopyInPlace) return true;
 
-    // Another run writing the same file waits for this one's copy to end.
-    if (flock(targetFd_, LOCK_EX) != 0) return Fail(error, errno);
     size_ = lseek(fileno(file_), 0, SEEK_END);
     if (size_ < 0) return FailData(error, errno);
     if (size_ == 0) return true;
@@ -314,27 +368,6 @@ bool OutputFile::Ready(std::string& error, int writeError)
         if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free) return Fail(error, ENOSPC);
     }
     return true;
-}
-
-// The unnamed file gets a hidden name beside the target, then takes the
-// target's.
-bool OutputFile::LinkIntoPlace()
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(fileno(file_));
-    const std::string directory = DirectoryOf(path_);
-    for (int tries = 0; tries < 100; ++tries) {
-        std::lock_guard<std::mutex> hold(TemporariesLock());
-        const std::string name = HiddenName(directory, path_, false);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            const bool renamed = std::rename(name.c_str(), path_.c_str()) == 0;
-            const int reason = errno;
-            if (!renamed) unlink(name.c_str());
-            errno = reason;
-            return renamed;
-        }
-        if (errno != EEXIST) break;
-    }
-    return false;
 }
 
 // The data, complete, over the target's own bytes, which are cut to its
@@ -366,26 +399,64 @@ bool OutputFile::CopyIntoTarget()
 bool OutputFile::Place(std::string& error)
 {
     if (file_ == nullptr) return Fail(error, reason_ != 0 ? reason_ : EBADF);
-    bool placed = true;
+    const int folder = dataFolder_;
+    const char* from = named_.c_str();
+    const char* to = where_.Name().c_str();
     switch (way_) {
-    case Way::Direct: break;
-    case Way::Replace: placed = LinkIntoPlace(); break;
+    case Way::Direct: placed_ = Placed::Final; break;
+    case Way::Replace: return Fail(error, EINVAL);  // not ready
     case Way::RenameNamed: {
         std::lock_guard<std::mutex> hold(TemporariesLock());
-        placed = std::rename(named_.c_str(), path_.c_str()) == 0;
-        if (placed) {
-            Temporaries().erase(named_);
+        // The replaced file takes the hidden name, and leaves it with Finish.
+        // A file system that cannot exchange names replaces for good.
+        if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+            placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
+            if (!exists_) Temporaries().erase({folder, named_});
+        } else if ((errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
+                   renameat(folder, from, folder, to) == 0) {
+            placed_ = Placed::Final;
+            Temporaries().erase({folder, named_});
             named_.clear();
+        } else {
+            return Fail(error, errno);
         }
         break;
     }
-    case Way::CopyInPlace: placed = CopyIntoTarget(); break;
+    case Way::CopyInPlace:
+        if (!CopyIntoTarget()) return Fail(error, errno);
+        placed_ = Placed::Final;
+        break;
     }
-    if (!placed) return Fail(error, errno);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) return Fail(error, errno);
     return true;
+}
+
+bool OutputFile::Undo()
+{
+    if (!Undoable()) return false;
+    const int folder = dataFolder_;
+    std::lock_guard<std::mutex> hold(TemporariesLock());
+    const bool undone = placed_ == Placed::Exchanged
+                            ? renameat2(folder, named_.c_str(), folder, where_.Name().c_str(), RENAME_EXCHANGE) == 0
+                            : renameat(folder, where_.Name().c_str(), folder, named_.c_str()) == 0;
+    if (undone) {
+        // The new data now holds the hidden name: Discard removes it.
+        Temporaries().insert({folder, named_});
+        placed_ = Placed::No;
+    }
+    return undone;
+}
+
+void OutputFile::Finish()
+{
+    if (placed_ == Placed::Exchanged) {
+        unlinkat(dataFolder_, named_.c_str(), 0);
+        ForgetNamed();
+    }
+    named_.clear();
+    placed_ = Placed::No;
 }
 
 void OutputFile::Discard()
@@ -396,14 +467,17 @@ void OutputFile::Discard()
     targetFd_ = -1;
     if (!named_.empty()) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
-        unlink(named_.c_str());
-        Temporaries().erase(named_);
+        // Once renamed into place, the new file left its hidden name empty.
+        if (placed_ != Placed::Renamed) unlinkat(dataFolder_, named_.c_str(), 0);
+        Temporaries().erase({dataFolder_, named_});
     }
     named_.clear();
+    if (dataFolder_ >= 0) close(dataFolder_);
+    dataFolder_ = -1;
 }
 
 void OutputFile::RemoveTemporaries()
 {
     TemporariesLock().lock();  // kept: nothing may name a file after this
-    for (const std::string& name : Temporaries()) unlink(name.c_str());
+    for (const auto& [folder, name] : Temporaries()) unlinkat(folder, name.c_str(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
 #include <thread>
 #include <unistd.h>
@@ -35,8 +36,9 @@ Interrupts::Interrupts(void (*cleanUp)())
                          SIGPWR, SIGSTKFLT}))
 {
     sigorset(&watched_, &interrupts_, &fatal_);
-    sigaddset(&watched_, SIGCONT);
-    pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
+    sigset_t blocked = watched_;
+    sigaddset(&blocked, SIGCONT);  // taken by Continued
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
     std::thread([this] { Watch(); }).detach();
 }
 
@@ -66,10 +68,6 @@ void Interrupts::Watch()
     for (;;) {
         int signal = 0;
         if (sigwait(&watched_, &signal) != 0) continue;
-        if (signal == SIGCONT) {
-            continued_.fetch_add(1);
-            continue;
-        }
         if (sigismember(&interrupts_, signal)) {
             const Clock::time_point now = Clock::now();
             if (arrived_.load() != 0 && now - first < kSameInterruption) continue;
@@ -94,11 +92,23 @@ void Interrupts::HoldOff()
     held_ = true;
 }
 
-void Interrupts::Resume()
+void Interrupts::Resume(const char* note)
 {
     std::unique_lock<std::mutex> hold(holdLock_);
     held_ = false;
-    if (pending_ != 0) End(pending_);
+    if (pending_ == 0) return;
+    if (note != nullptr) std::fprintf(stderr, "fractal-render: %s\n", note);
+    End(pending_);
+}
+
+unsigned Interrupts::Continued()
+{
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, SIGCONT);
+    const timespec now{0, 0};
+    while (sigtimedwait(&one, nullptr, &now) == SIGCONT) ++continued_;
+    return continued_;
 }
 
 void Interrupts::DieOfBrokenPipe()

@@ -37,11 +37,14 @@ public:
     void Drawing() { drawing_.store(true); }
     void DrawingDone() { drawing_.store(false); }
     // Between these (a copy over a file's own bytes), a signal that would
-    // end the program waits; it ends it when they are over.
+    // end the program waits; it ends it when they are over, after `note` on
+    // standard error.
     void HoldOff();
-    void Resume();
-    // How many times the program was continued after a stop (SIGCONT).
-    unsigned Continued() const { return continued_.load(); }
+    void Resume(const char* note = nullptr);
+    // How many times the program was continued after a stop (SIGCONT). The
+    // calling thread takes the signal itself, so that the first call after
+    // a continuation counts it, however late the signals' thread would run.
+    unsigned Continued();
     // After a write met EPIPE: cleans up and dies of SIGPIPE, unless the
     // program inherited it as ignored (then the caller reports the error).
     void DieOfBrokenPipe();
@@ -52,10 +55,10 @@ private:
     void (*cleanUp_)();
     const sigset_t interrupts_;  // those that stop a drawing
     const sigset_t fatal_;       // those that end the program of themselves
-    sigset_t watched_;           // both, and SIGCONT
+    sigset_t watched_;           // both
     std::atomic<int> arrived_{0};
     std::atomic<bool> drawing_{false};
-    std::atomic<unsigned> continued_{0};
+    unsigned continued_ = 0;  // of the thread that asks
     std::mutex holdLock_;
     bool held_ = false;
     int pending_ = 0;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -64,7 +66,7 @@ public:
     {
         linesDrawn = drawn;
         linesTotal = total;
-        progress_.Update(drawn, total, interrupts_.Continued());
+        if (progress_.Enabled()) progress_.Update(drawn, total, interrupts_.Continued());
         return interrupts_.Arrived() == 0 && !(outputFailed && outputFailed());
     }
     std::function<bool()> outputFailed;
@@ -108,6 +110,11 @@ public:
 
 enum class Type { Png, Svg, Obj, Text };
 
+// A picture is no text: written to a terminal it would only garble it, as
+// gzip knows.
+const char* const kPictureOnTerminal =
+    "a PNG picture is not written to a terminal: redirect standard output, or give a file";
+
 // One output: its file (none for standard output, "-") and its writer.
 struct Output {
     std::string target;
@@ -133,132 +140,112 @@ std::vector<Output> SortedOutputs(const RenderOptions& options)
     return outputs;
 }
 
-// What a path file would take, and whether its file system and --max-size
-// leave room for it; "" when they do.
+// What a path file would take, and whether its file system, the temporary
+// directory it goes through and --max-size leave room for it; "" when they
+// do.
 std::string RoomFor(const Output& output, const std::array<std::string, kFieldCount>& fields, double maxSize)
 {
     if (output.type == Type::Png || !output.file) return "";
-    const uint64_t free = output.file->FreeBytes();
-    if (free == UINT64_MAX) return "";  // a pipe or device
+    const OutputFile::Room room = output.file->FreeBytes();
+    if (room.target == UINT64_MAX && room.temporary == UINT64_MAX) return "";  // a pipe or device
     DrawingRecord drawing;
     drawing.fields = fields;
     const PathFormat format =
         output.type == Type::Svg ? PathFormat::Svg : output.type == Type::Obj ? PathFormat::Obj : PathFormat::Text;
     const double bytes = EstimatedBytes("fractal-render " FRACTAL_VERSION, drawing, format);
-    const std::string about = output.target + " would take about " + progress::Size(bytes);
-    if (bytes > static_cast<double>(free))
-        return about + ", but only " + progress::Size(static_cast<double>(free)) + " are free on its file system";
+    const std::string about = QuotedName(output.target) + " would take about " + progress::Size(bytes);
+    if (bytes > static_cast<double>(room.temporary))
+        return about + ", but only " + progress::Size(static_cast<double>(room.temporary)) +
+               " are free in the temporary directory " + QuotedName(room.temporaryDirectory) +
+               " (TMPDIR), through which it is written in place";
+    if (bytes > static_cast<double>(room.target))
+        return about + ", but only " + progress::Size(static_cast<double>(room.target)) + " are free on its file system";
     if (maxSize >= 0 && bytes > maxSize)
         return about + ", more than --max-size allows (" + progress::Size(maxSize) +
                "): give --max-size with a larger size, or none, to write it";
     return "";
 }
 
-int Run(int argc, char** argv)
+// The fields as the options give them; "" or why they cannot be drawn.
+std::string FieldProblem(const RenderOptions& options)
 {
-    if (!OpenStandardDescriptors()) {
-        // Without them an output could become standard output or error.
-        Complain("cannot open /dev/null for a closed standard descriptor");
-        return 2;
-    }
-    DecimalSeparator = LocaleDecimalSeparator();
+    HeadlessHost fields;
+    fields.SetPresetFields(options.preset);
+    for (const auto& [field, text] : options.fields) fields.SetFieldText(field, text);
+    return CheckFieldTexts(fields.fields);
+}
 
-    RenderOptions options;
-    const std::string problem = ParseOptions(argc, argv, options);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", Printable(problem).c_str());
-        return 2;
-    }
-    // A text longer than the stream's buffer is written, and may fail, before
-    // the stream is finished: the reason is taken where it fails.
-    if (options.help) {
-        errno = 0;
-        const int reason = std::fputs(kRenderHelp, stdout) == EOF ? errno : 0;
-        return FinishStandardOutput(0, reason);
-    }
-    if (options.version) {
-        errno = 0;
-        const int reason = std::puts("fractal-render " FRACTAL_VERSION) == EOF ? errno : 0;
-        return FinishStandardOutput(0, reason);
-    }
-
-    // Bad field texts end the run before any output is created or replaced.
-    {
-        HeadlessHost fields;
-        fields.SetPresetFields(options.preset);
-        for (const auto& [field, text] : options.fields) fields.SetFieldText(field, text);
-        const std::string refused = CheckFieldTexts(fields.fields);
-        if (!refused.empty()) {
-            Complain(refused);
-            return FinishStandardOutput(1);
-        }
-    }
-
-    // A picture is no text: written to a terminal it would only garble it,
-    // as gzip knows.
-    for (const std::string& target : options.png) {
-        if (target == "-" && isatty(STDOUT_FILENO)) {
-            Complain("a PNG picture is not written to a terminal: redirect standard output, or give a file");
-            return 1;
-        }
-    }
-
-    Interrupts interrupts(&OutputFile::RemoveTemporaries);
-    TerminalProgress progress(stderr, false);
-    RenderHost host(options.width, options.height, progress, interrupts);
+// The drawing read from the fields; "" or why it cannot be drawn. An
+// overflow is known before the first line, and refused with every output as
+// it was.
+std::string ReadDrawing(const RenderOptions& options, RenderHost& host, Fractal& fractal)
+{
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
-    Fractal fractal(host);
     fractal.view = options.view;
     fractal.Clear();
     fractal.ReadParameters();
-    if (!host.messages.empty()) {
-        Complain(host.messages.front());
-        return FinishStandardOutput(1);
-    }
-    // Known before the first line: refused with every output as it was.
-    if (fractal.DrawOverflows()) {
-        Complain(EStackOverflow().what());
-        return FinishStandardOutput(1);
-    }
+    if (!host.messages.empty()) return host.messages.front();
+    if (fractal.DrawOverflows()) return EStackOverflow().what();
+    return "";
+}
 
-    // Every output is checked, and then opened, before anything is drawn, so
-    // that one that cannot be written is known at once and touches nothing.
-    std::vector<Output> outputs = SortedOutputs(options);
+// Every output found and checked, touching nothing; "" or the first that
+// cannot be written, with why.
+std::string PrepareOutputs(std::vector<Output>& outputs)
+{
     for (Output& output : outputs) {
         if (output.target == "-") continue;
         output.file = std::make_unique<OutputFile>();
         std::string error;
-        if (!output.file->Prepare(output.target, error)) {
-            Complain(error);
-            return FinishStandardOutput(1);
-        }
+        if (!output.file->Prepare(output.target, error)) return error;
     }
+    return "";
+}
+
+// Two names of one file (a link, a hard link, "./x.svg") would write it
+// twice, and wait for ever on its own lock.
+std::string SameFileTwice(const std::vector<Output>& outputs)
+{
+    std::map<OutputFile::Identity, const Output*> seen;
     for (const Output& output : outputs) {
-        const std::string refused = RoomFor(output, host.fields, options.maxSize);
-        if (!refused.empty()) {
-            Complain(refused);
-            return FinishStandardOutput(1);
-        }
+        OutputFile::Identity identity;
+        if (!output.file || !output.file->Identify(identity)) continue;
+        const auto [at, added] = seen.emplace(identity, &output);
+        if (!added)
+            return "-o " + QuotedName(at->second->target) + " and -o " + QuotedName(output.target) + " name the same file";
     }
+    return "";
+}
+
+std::string CheckRoom(const std::vector<Output>& outputs, const std::array<std::string, kFieldCount>& fields,
+                      double maxSize)
+{
+    for (const Output& output : outputs) {
+        const std::string refused = RoomFor(output, fields, maxSize);
+        if (!refused.empty()) return refused;
+    }
+    return "";
+}
+
+// The files the data goes to; and a picture, which would only garble a
+// terminal, refused there.
+std::string CreateOutputs(std::vector<Output>& outputs)
+{
     for (Output& output : outputs) {
         std::string error;
-        if (output.file && !output.file->Create(error)) {
-            Complain(error);
-            return FinishStandardOutput(1);
-        }
+        if (output.file && !output.file->Create(error)) return error;
+        if (output.file && output.type == Type::Png && isatty(fileno(output.Stream())))
+            return kPictureOnTerminal;
     }
+    return "";
+}
 
-    // No progress line on a terminal an output goes to (standard output, or a
-    // name such as /dev/tty): it would land inside the output.
-    bool outputOnTerminal = false;
-    for (const Output& output : outputs)
-        if (SameTerminal(fileno(output.Stream()), STDERR_FILENO)) outputOnTerminal = true;
-    progress = TerminalProgress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
-
+// Starts a writer for every path output, fed by the canvas or the walk.
+void StartWriters(std::vector<Output>& outputs, const RenderOptions& options, RenderHost& host, Fractal& fractal,
+                  PathTee& lines, MoveTee& moves)
+{
     const FarPoint start = host.canvas.FarPen();
-    PathTee lines;
-    MoveTee moves;
     for (Output& output : outputs) {
         switch (output.type) {
         case Type::Png: break;
@@ -282,25 +269,37 @@ int Run(int argc, char** argv)
     }
     if (!lines.Empty()) host.canvas.SetPathSink(&lines);
     if (!moves.Empty()) fractal.SetMoveSink(&moves);
+}
 
-    bool failed = false;
+// The walk; false where it faulted (said on standard error).
+bool Walk(Fractal& fractal, RenderHost& host, const std::vector<Output>& outputs, Interrupts& interrupts,
+          TerminalProgress& progress)
+{
     host.outputFailed = [&] {
         for (const Output& output : outputs)
             if (output.WriterError() != 0) return true;
         return false;
     };
+    bool walked = true;
     interrupts.Drawing();
     try {
         fractal.Draw();
     } catch (const Exception& e) {
         progress.Clear();
         Complain(e.what());
-        failed = true;
+        walked = false;
     }
     interrupts.DrawingDone();
     progress.Clear();
+    return walked;
+}
 
-    // A path cut by an interruption says so at its end.
+// The writers ended (a path cut by an interruption says so at its end),
+// and the pictures encoded. A reader gone from a pipe ends the program as
+// it would have ended it at that write, once the temporaries are gone;
+// before a picture is encoded for nothing.
+void FinishWriting(std::vector<Output>& outputs, const RenderHost& host, Interrupts& interrupts)
+{
     if (interrupts.Arrived() != 0) {
         const std::string note = StoppedNote(host.linesDrawn, host.linesTotal);
         for (Output& output : outputs) {
@@ -308,9 +307,6 @@ int Run(int argc, char** argv)
             if (output.obj) output.obj->Note(note);
         }
     }
-    // A reader gone from a pipe ends the program as it would have ended it
-    // at that write, once the temporaries are gone; before a picture is
-    // encoded for nothing.
     auto dieIfAPipeIsGone = [&] {
         for (const Output& output : outputs)
             if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
@@ -327,46 +323,166 @@ int Run(int argc, char** argv)
         if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
     }
     dieIfAPipeIsGone();
+}
 
-    // Every output ready, or none put in place: a failing one leaves the
-    // others' old files as they were.
-    int standardOutputError = 0;
+// Everything that can fail before a target is touched: the files written
+// in place locked, in one order (device, inode) so that two runs never
+// wait on each other, then every output readied. False, with each failure
+// said, where any is not ready; `standardOutputError` takes the reason a
+// write to standard output failed.
+bool ReadyOutputs(std::vector<Output>& outputs, int& standardOutputError)
+{
+    std::vector<Output*> inPlace;
+    for (Output& output : outputs)
+        if (output.file && output.file->InPlace()) inPlace.push_back(&output);
+    std::sort(inPlace.begin(), inPlace.end(), [](const Output* a, const Output* b) {
+        OutputFile::Identity first, second;
+        a->file->Identify(first);
+        b->file->Identify(second);
+        return first < second;
+    });
     std::vector<bool> ready(outputs.size(), true);
-    bool anyFailed = false;
+    for (Output* output : inPlace) {
+        std::string error;
+        const auto waiting = [&] { Complain("waiting for another writer of " + QuotedName(output->target)); };
+        if (!output->file->Lock(error, waiting)) {
+            Complain(error);
+            ready[static_cast<size_t>(output - outputs.data())] = false;
+        }
+    }
+    bool allReady = true;
     for (size_t k = 0; k < outputs.size(); ++k) {
         Output& output = outputs[k];
         std::string error;
         if (!output.file) {
             if (standardOutputError == 0) standardOutputError = output.WriterError();
             ready[k] = output.WriterError() == 0;
-        } else if (!output.file->Ready(error, output.WriterError())) {
+        } else if (ready[k] && !output.file->Ready(error, output.WriterError())) {
             Complain(error);
             ready[k] = false;
         }
-        anyFailed = anyFailed || !ready[k];
+        allReady = allReady && ready[k];
     }
-    if (anyFailed) {
+    if (!allReady) {
         for (size_t k = 0; k < outputs.size(); ++k) {
             if (!ready[k] || !outputs[k].file) continue;
             outputs[k].file->Discard();
-            Complain(outputs[k].target + ": " + (outputs[k].file->Existed() ? "left as it was" : "not written") +
+            Complain(QuotedName(outputs[k].target) + ": " + (outputs[k].file->Existed() ? "left as it was" : "not written") +
                      ", as another output failed");
         }
-    } else {
-        // Short, at the disk's speed: no signal may cut a file written in
-        // place.
-        interrupts.HoldOff();
-        for (Output& output : outputs) {
-            std::string error;
-            if (output.file && !output.file->Place(error)) {
-                Complain(error);
-                anyFailed = true;
-            }
-        }
-        interrupts.Resume();
     }
+    return allReady;
+}
+
+// Every output put in place, or none: renames first, each keeping the file
+// it replaces until all are placed, so that a failure puts them back; the
+// copies over a file's own bytes, which cannot be taken back, last. Short,
+// at the disk's speed: no signal may cut a file written in place.
+bool PlaceOutputs(std::vector<Output>& outputs, Interrupts& interrupts)
+{
+    std::vector<Output*> order;
+    for (Output& output : outputs)
+        if (output.file && !output.file->InPlace()) order.push_back(&output);
+    for (Output& output : outputs)
+        if (output.file && output.file->InPlace()) order.push_back(&output);
+
+    interrupts.HoldOff();
+    bool placed = true;
+    size_t done = 0;
+    for (; done < order.size() && placed; ++done) {
+        std::string error;
+        if (!order[done]->file->Place(error)) {
+            Complain(error);
+            placed = false;
+        }
+    }
+    if (!placed) {
+        // `done` is one past the one that failed.
+        for (size_t k = 0; k + 1 < done; ++k) {
+            OutputFile& file = *order[k]->file;
+            const std::string name = QuotedName(order[k]->target);
+            if (file.Undo()) Complain(name + ": " + (file.Existed() ? "put back as it was" : "not written") + ", as another output failed");
+            else Complain(name + ": already written when another output failed");
+        }
+        for (size_t k = done; k < order.size(); ++k) {
+            order[k]->file->Discard();
+            Complain(QuotedName(order[k]->target) + ": " + (order[k]->file->Existed() ? "left as it was" : "not written") +
+                     ", as another output failed");
+        }
+    }
+    for (Output* output : order) {
+        if (placed) output->file->Finish();
+        output->file->Discard();
+    }
+    interrupts.Resume("the outputs are complete and in place; ended by a signal that came while they were placed");
+    return placed;
+}
+
+// The phases in the order the manual gives them: the field texts, the
+// overflow, every output prepared, their room, their files created, the
+// walk, the outputs readied, then placed.
+int Run(int argc, char** argv)
+{
+    if (!OpenStandardDescriptors()) {
+        // Without them an output could become standard output or error.
+        Complain("cannot open /dev/null for a closed standard descriptor");
+        return 2;
+    }
+    DecimalSeparator = LocaleDecimalSeparator();
+
+    RenderOptions options;
+    const std::string problem = ParseOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "fractal-render: %s (see 'fractal-render --help')\n", Printable(problem).c_str());
+        return 2;
+    }
+    // A text longer than the stream's buffer is written, and may fail, before
+    // the stream is finished: the reason is taken where it fails.
+    if (options.help || options.version) {
+        errno = 0;
+        const bool written = options.help ? std::fputs(kRenderHelp, stdout) != EOF
+                                          : std::puts("fractal-render " FRACTAL_VERSION) != EOF;
+        return FinishStandardOutput(0, written ? 0 : errno);
+    }
+
+    // Each refusal from here on leaves every output as it was.
+    auto refuse = [](const std::string& why) {
+        Complain(why);
+        return FinishStandardOutput(1);
+    };
+    if (const std::string why = FieldProblem(options); !why.empty()) return refuse(why);
+    for (const std::string& target : options.png)
+        if (target == "-" && isatty(STDOUT_FILENO)) return refuse(kPictureOnTerminal);
+
+    Interrupts interrupts(&OutputFile::RemoveTemporaries);
+    TerminalProgress progress(stderr, false);
+    RenderHost host(options.width, options.height, progress, interrupts);
+    Fractal fractal(host);
+    if (const std::string why = ReadDrawing(options, host, fractal); !why.empty()) return refuse(why);
+
+    std::vector<Output> outputs = SortedOutputs(options);
+    if (const std::string why = PrepareOutputs(outputs); !why.empty()) return refuse(why);
+    if (const std::string why = SameFileTwice(outputs); !why.empty()) return refuse(why);
+    if (const std::string why = CheckRoom(outputs, host.fields, options.maxSize); !why.empty()) return refuse(why);
+    if (const std::string why = CreateOutputs(outputs); !why.empty()) return refuse(why);
+
+    // No progress line on a terminal an output goes to (standard output, or a
+    // name such as /dev/tty): it would land inside the output.
+    bool outputOnTerminal = false;
+    for (const Output& output : outputs)
+        if (SameTerminal(fileno(output.Stream()), STDERR_FILENO)) outputOnTerminal = true;
+    progress = TerminalProgress(stderr, !options.quiet && isatty(STDERR_FILENO) && !outputOnTerminal);
+
+    PathTee lines;
+    MoveTee moves;
+    StartWriters(outputs, options, host, fractal, lines, moves);
+    const bool walked = Walk(fractal, host, outputs, interrupts, progress);
+    FinishWriting(outputs, host, interrupts);
+
+    int standardOutputError = 0;
+    const bool written = ReadyOutputs(outputs, standardOutputError) && PlaceOutputs(outputs, interrupts);
     if (interrupts.Arrived() != 0) return FinishStandardOutput(128 + interrupts.Arrived(), standardOutputError);
-    return FinishStandardOutput(failed || anyFailed ? 1 : 0, standardOutputError);
+    return FinishStandardOutput(walked && written ? 0 : 1, standardOutputError);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ public:
     // `continued` counts the program's continuations after a stop (SIGCONT):
     // the time stopped is left out of the rate and the time left.
     void Update(uint64_t linesDrawn, double linesTotal, unsigned continued = 0);
+    bool Enabled() const { return enabled_; }
     // Wipes the line, so that what is printed next starts clean.
     void Clear();
 

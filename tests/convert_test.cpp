@@ -122,6 +122,25 @@ TEST(Printable, ControlCharactersBecomeEscapes)
         {"a\\b\n", "a\\\\b\\n"},  // a backslash doubled once anything is escaped
         {std::string("\x7f\0x", 3), "\\177\\000x"},
         {"\xC2\x9B" "1m \xC2\xA0", "\\302\\2331m \xC2\xA0"},  // C1 CSI escaped, a no-break space kept
+        {"\x9B" "2J\xC5", "\\2332J\\305"},                          // raw 8-bit CSI, a cut character
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << shown;
+}
+
+// Names in messages, quoted as GNU tools quote them.
+TEST(Printable, NamesAreQuotedAsGnuToolsQuoteThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"out/x.svg", "out/x.svg"},
+        {"\xC5\xA1kola.png", "\xC5\xA1kola.png"},
+        {"a b.png", "'a b.png'"},
+        {"c:x.png", "'c:x.png'"},
+        {"it's.png", "\"it's.png\""},
+        {"it's $x", "'it'\\''s $x'"},
+        {"a\x1b" "b/x.png", "'a'$'\\033''b/x.png'"},
+        {"\x9B" "x", "''$'\\233''x'"},
+        {"x\n", "'x'$'\\n'"},
+        {"", "''"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(QuotedName(name), shown) << shown;
 }

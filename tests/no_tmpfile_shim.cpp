@@ -9,14 +9,18 @@
 namespace {
 
 using OpenFn = int (*)(const char*, int, ...);
+using OpenAtFn = int (*)(int, const char*, int, ...);
+
+bool Refused(int flags)
+{
+    if ((flags & O_TMPFILE) != O_TMPFILE) return false;
+    errno = EOPNOTSUPP;
+    return true;
+}
 
 int Forward(OpenFn next, const char* path, int flags, mode_t mode)
 {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return next(path, flags, mode);
+    return Refused(flags) ? -1 : next(path, flags, mode);
 }
 
 mode_t ModeOf(int flags, va_list args)
@@ -44,4 +48,24 @@ extern "C" int open64(const char* path, int flags, ...)
     va_end(args);
     static const auto next = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open64"));
     return Forward(next, path, flags, mode);
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    static const auto next = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, "openat"));
+    return Refused(flags) ? -1 : next(folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    static const auto next = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, "openat64"));
+    return Refused(flags) ? -1 : next(folder, path, flags, mode);
 }

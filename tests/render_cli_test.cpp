@@ -252,16 +252,19 @@ TEST(RenderSignals, ASignalInheritedAsIgnoredStaysIgnored)
 TEST(RenderProgress, TerminalsAreSpared)
 {
     const std::string render = std::string(FRACTAL_RENDER) + " ";
-    const Outcome binary = Shell("script -qefc '" + render + "-o - -f png; echo status $?' /dev/null");
-    EXPECT_NE(binary.out.find("a PNG picture is not written to a terminal"), std::string::npos) << binary.out;
-    EXPECT_NE(binary.out.find("status 1"), std::string::npos) << binary.out;
-    EXPECT_EQ(binary.out.find("PNG\r\n"), std::string::npos);
+    for (const char* target : {"-", "/dev/tty", "/dev/stdout"}) {
+        const Outcome binary =
+            Shell("script -qefc '" + render + "-o " + target + " -f png; echo status $?' /dev/null");
+        EXPECT_NE(binary.out.find("a PNG picture is not written to a terminal"), std::string::npos) << binary.out;
+        EXPECT_NE(binary.out.find("status 1"), std::string::npos) << binary.out;
+        EXPECT_EQ(binary.out.find("PNG\r\n"), std::string::npos);
+    }
 
     const std::string interrupted = "timeout --preserve-status -s INT 1.6 " + render + kLongDrawing;
-    const Outcome byName = Shell("script -qefc '" + interrupted + " -o /dev/tty -f png' /dev/null");
+    const Outcome byName = Shell("script -qefc '" + interrupted + " -o /dev/tty -f svg' /dev/null");
     EXPECT_EQ(byName.status, 130);
     EXPECT_EQ(byName.out.find("lines/s"), std::string::npos);
-    EXPECT_NE(byName.out.find("IEND"), std::string::npos);
+    EXPECT_NE(byName.out.find("</svg>"), std::string::npos);
 
     const Outcome dumb = Shell("script -qefc 'TERM=dumb " + interrupted + "' /dev/null");
     EXPECT_EQ(dumb.status, 130);

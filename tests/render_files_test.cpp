@@ -166,7 +166,7 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "$R --step \"$(printf '1\\033]0;PWNED\\007\\033[2J')\" -o x.png; $R --word \"$(printf 'F\\nfractal-render: "
          "forged')\" -o x.png; $R -o \"$(printf 'a\\033b')/x.png\"",
          {"(--step \"1\\033]0;PWNED\\a\\033[2J\")\n", "(--word \"F\\nfractal-render: forged\")\n",
-          "cannot write a\\033b/x.png: No such file or directory\n"},
+          "cannot write 'a'$'\\033''b/x.png': No such file or directory\n"},
          {"\x1b", "\nfractal-render: forged"}},
     };
     const bool root = Root();

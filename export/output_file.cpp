@@ -80,6 +80,18 @@ uint64_t FreeOn(int fd)
     return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
+// Whether a file is mounted over its name (a bind mount, as containers
+// make them): by the kernel's own mark, or, where it has none, by a device
+// other than its folder's.
+bool MountPoint(int file, const struct stat& folder, const struct stat& info)
+{
+    if (folder.st_dev != info.st_dev) return true;
+    struct statx extended {};
+    if (statx(file, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &extended) != 0) return false;
+    return (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // Reasons that lie with the process, not with a folder: a descriptor or
 // file size limit.
 bool OwnLimit(int reason) { return reason == EMFILE || reason == ENFILE || reason == EFBIG; }
@@ -116,7 +128,7 @@ bool OutputFile::MustWriteInPlace() const
     if (target.st_nlink != 1) return true;  // renaming would part it from its other names, or it has none
     struct stat folder {};
     if (fstat(where_.Folder(), &folder) != 0) return true;
-    if (folder.st_dev != target.st_dev) return true;  // a mount point, which no rename replaces
+    if (MountPoint(where_.File(), folder, target)) return true;  // which no rename replaces
     if (faccessat(where_.Folder(), ".", W_OK | X_OK, 0) != 0) return true;
     const bool root = geteuid() == 0;
     // In a sticky folder only a file's owner, the folder's or root may rename over it.
@@ -146,6 +158,7 @@ bool OutputFile::Prepare(const std::string& target, std::string& error, const Li
     mode_ = CreationMode();
     way_ = Way::Replace;
     placed_ = Placed::No;
+    ready_ = false;
     exists_ = false;
     proc_ = access("/proc/self/fd", X_OK) == 0;
     if (!where_.Resolve(target, rules)) return Fail(error, errno);
@@ -347,18 +360,24 @@ bool OutputFile::Ready(std::string& error, int writeError)
     if (writeError != 0) return FailData(error, writeError);
     errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) return FailData(error, errno != 0 ? errno : EIO);
-    if (way_ == Way::Direct) return true;
+    if (way_ == Way::Direct) return ready_ = true;
     if (way_ == Way::Replace) {
         if (!LinkBesideTarget()) return Fail(error, errno);
         way_ = Way::RenameNamed;
     }
-    if (way_ != Way::CopyInPlace) return true;
+    if (way_ == Way::RenameNamed) {
+        // Named, the data needs its descriptor no more.
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed) return FailData(error, errno);
+        return ready_ = true;
+    }
 
     size_ = lseek(fileno(file_), 0, SEEK_END);
     if (size_ < 0) return FailData(error, errno);
-    if (size_ == 0) return true;
+    if (size_ == 0) return ready_ = true;
     // The blocks for all of the new data, before a byte of the old changes.
-    if (fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return true;
+    if (fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return ready_ = true;
     if (errno != EOPNOTSUPP && errno != ENOSYS) return Fail(error, errno);
     struct stat info {};
     struct statvfs fs {};
@@ -367,7 +386,7 @@ bool OutputFile::Ready(std::string& error, int writeError)
         const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
         if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free) return Fail(error, ENOSPC);
     }
-    return true;
+    return ready_ = true;
 }
 
 // The data, complete, over the target's own bytes, which are cut to its
@@ -398,28 +417,33 @@ bool OutputFile::CopyIntoTarget()
 
 bool OutputFile::Place(std::string& error)
 {
-    if (file_ == nullptr) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    if (!ready_) return Fail(error, reason_ != 0 ? reason_ : EBADF);
     const int folder = dataFolder_;
     const char* from = named_.c_str();
     const char* to = where_.Name().c_str();
     switch (way_) {
     case Way::Direct: placed_ = Placed::Final; break;
-    case Way::Replace: return Fail(error, EINVAL);  // not ready
+    case Way::Replace: break;  // not reached: readied, it is named
     case Way::RenameNamed: {
-        std::lock_guard<std::mutex> hold(TemporariesLock());
-        // The replaced file takes the hidden name, and leaves it with Finish.
-        // A file system that cannot exchange names replaces for good.
-        if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
-            placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
-            if (!exists_) Temporaries().erase({folder, named_});
-        } else if ((errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
-                   renameat(folder, from, folder, to) == 0) {
-            placed_ = Placed::Final;
-            Temporaries().erase({folder, named_});
-            named_.clear();
-        } else {
-            return Fail(error, errno);
+        int reason = 0;
+        {
+            std::lock_guard<std::mutex> hold(TemporariesLock());
+            // The replaced file takes the hidden name, and leaves it with
+            // Finish. A file system that cannot exchange names replaces for
+            // good.
+            if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+                placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
+                if (!exists_) Temporaries().erase({folder, named_});
+            } else if ((errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
+                       renameat(folder, from, folder, to) == 0) {
+                placed_ = Placed::Final;
+                Temporaries().erase({folder, named_});
+                named_.clear();
+            } else {
+                reason = errno;
+            }
         }
+        if (reason != 0) return Fail(error, reason);
         break;
     }
     case Way::CopyInPlace:
@@ -427,6 +451,8 @@ bool OutputFile::Place(std::string& error)
         placed_ = Placed::Final;
         break;
     }
+    ready_ = false;
+    if (file_ == nullptr) return true;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) return Fail(error, errno);
@@ -461,6 +487,7 @@ void OutputFile::Finish()
 
 void OutputFile::Discard()
 {
+    ready_ = false;
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
     if (targetFd_ >= 0) close(targetFd_);

@@ -136,6 +136,7 @@ private:
     Way way_ = Way::Replace;
     Placed placed_ = Placed::No;
     bool exists_ = false;
+    bool ready_ = false;
     bool proc_ = true;  // whether /proc can reopen a descriptor
     FILE* file_ = nullptr;
     int targetFd_ = -1;  // the target opened for writing in place

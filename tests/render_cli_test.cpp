@@ -19,6 +19,7 @@
 
 #include "engine/projection.h"
 #include "engine_fixture.h"
+#include "render/interrupts.h"
 #include "run_command.h"
 #include "walk_reference.h"
 #include "platform/float_ops.h"
@@ -227,6 +228,22 @@ TEST(RenderSignals, InterruptStopsTheWalkAndWritesWhatWasDrawn)
         EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n");
         EXPECT_NE(picture.find("IEND"), std::string::npos);
     }
+}
+
+// After a stop, the walk's first question counts the continuation, however
+// late the signals' thread runs: the time stopped is never taken as drawing
+// time. (In a child of its own: the signals stay blocked in the process.)
+TEST(RenderSignals, AContinuationCountsAtTheFirstQuestionAfterIt)
+{
+    EXPECT_EXIT(
+        {
+            Interrupts interrupts(+[] {});
+            const unsigned before = interrupts.Continued();
+            kill(getpid(), SIGCONT);
+            const unsigned after = interrupts.Continued();
+            std::exit(before == 0 && after == 1 && interrupts.Continued() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Under nohup, or as a background job of a script, a signal inherited as

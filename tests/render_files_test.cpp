@@ -39,14 +39,15 @@ std::string Fresh(const std::string& name)
 }
 
 // Runs `script` in `dir` under sh, with $R the renderer, $SHIM the library
-// that takes unnamed files away, and standard error with standard output.
+// that changes the file system (see file_system_shim.cpp), and standard
+// error with standard output.
 Outcome Script(const std::string& dir, const std::string& script)
 {
     const std::string file = dir + ".sh";
     // AddressSanitizer wants to be the first library loaded, which a shim
     // before it is not.
     std::ofstream(file) << "cd '" << dir << "' || exit 99\nexport R='" << FRACTAL_RENDER << "' SHIM='"
-                        << NO_TMPFILE_SHIM << "'\n"
+                        << FILE_SYSTEM_SHIM << "'\n"
                         << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
                         << script << "\n";
     return Shell("sh " + file + " 2>&1");
@@ -127,20 +128,20 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
         // Without unnamed files: a temporary named after its output, gone
         // whatever catchable signal ends the program.
         {"no_unnamed_files_pipe_closed",
-         "LD_PRELOAD=$SHIM " + draw + " --path -o x.svg -o x.png | head -c 4; echo; ls -A",
+         "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw + " --path -o x.svg -o x.png | head -c 4; echo; ls -A",
          {}, {".x.svg", ".x.png", "x.png\n"}},
         // (SIGQUIT, like SIGINT, is ignored in a script's background job.)
         {"no_unnamed_files_signals",
-         "for s in PIPE USR1 USR2 ALRM; do LD_PRELOAD=$SHIM " + draw +
+         "for s in PIPE USR1 USR2 ALRM; do SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw +
              " -o x.png -o y.png & p=$!; sleep 1; echo temporaries $(ls -A | grep -c '^\\.x\\.png\\.'); kill -$s $p; wait $p; "
              "echo status $?; done; ls -A",
          {"status 141", "status 138", "status 140", "status 142"},
          {"temporaries 0", ".x.png.", ".y.png.", "x.png\n"}},
         {"no_unnamed_files_killed",
-         "LD_PRELOAD=$SHIM " + draw + " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
+         "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw + " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
          {".x.png.\n"}, {}},
         {"no_unnamed_files_written",
-         "echo old >in.png && ln in.png place.png && LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo status $?; ls -A",
+         "echo old >in.png && ln in.png place.png && SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo status $?; ls -A",
          {"status 0", "in.png\nnew.png\nplace.png\n"}, {".new.png."}},
         // Replacing as cp does.
         {"owner_kept",
@@ -148,6 +149,79 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          {"65534:65534 600"}, {}, true},
         {"link_loop", "ln -s a.png b.png && ln -s b.png a.png && $R -o a.png; echo status $?; ls -A",
          {"cannot write a.png: Too many levels of symbolic links", "status 1", "a.png\nb.png\n"}, {}},
+        // Links followed as the kernel follows them: with fs.protected_symlinks
+        // on, another user's link in a sticky folder all may write leads
+        // nowhere, as cp finds.
+        {"protected_link",
+         "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "
+         "chown -h 65534 sticky/out.png && SHIM_PROTECTED_SYMLINKS=1 LD_PRELOAD=$SHIM $R -o sticky/out.png; "
+         "echo status $?; cat victim.png; ls -A sticky",
+         {"cannot write sticky/out.png: Permission denied", "status 1", "good\nout.png\n"}, {}, true},
+        // One file by two names: refused at once, whatever the names.
+        {"same_file_twice",
+         "echo old >h.png && ln h.png h2.png && timeout 20 $R --preset 2 -o h.png -o h2.png; echo status $?; "
+         "timeout 20 $R --preset 2 -o s.svg -o ./s.svg; echo status $?; "
+         "echo old >p.png && ln -s p.png p.svg && timeout 20 $R --preset 2 -o p.png -o p.svg; echo status $?; "
+         "cat h.png p.png; ls -A",
+         {"-o h.png and -o h2.png name the same file\nstatus 1", "-o s.svg and -o ./s.svg name the same file\nstatus 1",
+          "-o p.png and -o p.svg name the same file\nstatus 1", "old\nold\n"},
+         {"status 124", "s.svg\n"}},
+        // Two runs that name two files written in place in crossed order,
+        // while a third holds one: they take the locks in one order, and
+        // neither waits on the other for ever.
+        {"crossed_locks",
+         "echo old >x.svg && ln x.svg x2.svg && echo old >y.svg && ln y.svg y2.svg && "
+         "flock -o x.svg sh -c '(timeout 20 $R --preset 2 -o x.svg -o y.svg; echo a $? >a.st) & "
+         "(timeout 20 $R --preset 2 -o y.svg -o x.svg; echo b $? >b.st) & sleep 2; echo released' && "
+         "for i in $(seq 250); do [ -s a.st ] && [ -s b.st ] && break; sleep 0.1; done; cat a.st b.st; "
+         "head -c 5 x2.svg y2.svg",
+         {"waiting for another writer of x.svg", "released", "a 0\nb 0\n", "<?xml", "==> y2.svg <==\n<?xml"},
+         {"124"}},
+        // A failure while placing puts back what was placed.
+        {"placing_fails",
+         "echo olda >a.png && echo oldb >b.svg && SHIM_RENAME_FAILS=b.svg LD_PRELOAD=$SHIM $R --preset 2 "
+         "-o a.png -o b.svg -o c.obj; echo status $?; cat a.png b.svg; ls -A",
+         {"cannot write b.svg: Input/output error", "a.png: put back as it was, as another output failed",
+          "c.obj: not written, as another output failed", "status 1", "olda\noldb\na.png\nb.svg\n"},
+         {".a.png", ".b.svg", "c.obj\n"}},
+        // A file mounted over its name, as containers make them, is written
+        // through, as cp writes it.
+        {"bind_mount",
+         "echo old >real.svg && touch m.svg && echo old >a.png && unshare -m sh -c "
+         "'mount --bind real.svg m.svg && $R --preset 2 -o a.png -o m.svg; echo status $?'; "
+         "head -c 5 real.svg; echo; head -c 4 a.png | tail -c 3; echo; ls -A",
+         {"status 0", "<?xml\nPNG\na.png\nm.svg\nreal.svg\n"}, {"busy"}, true},
+        // A signal while the outputs are placed waits for them, and says so.
+        {"signal_while_placing",
+         "echo old >a.png && (SHIM_RENAME_SLOW=a.png LD_PRELOAD=$SHIM $R --preset 2 -o a.png -o b.svg & p=$!; "
+         "sleep 1; kill -TERM $p; wait $p; echo status $?); head -c 4 a.png | tail -c 3; echo; ls -A",
+         {"the outputs are complete and in place", "status 143", "PNG\na.png\nb.svg\n"}, {".a.png"}},
+        // Descriptors by name: the file behind them, written in place through
+        // them, even deleted; the text of their link names no file.
+        {"descriptor_files",
+         "$R --preset 2 -o ref.svg && exec 3>d.svg && rm d.svg && $R --preset 2 -o /dev/fd/3 -f svg; "
+         "echo status $?; cmp /dev/fd/3 ref.svg && echo same; "
+         "exec 4>e.svg && rm e.svg && $R --preset 2 -o /dev/stdout -f svg >&4; echo status $?; "
+         "cmp /dev/fd/4 ref.svg && echo same; exec 5>f.svg && $R --preset 2 -o /proc/self/fd/5 -f svg; "
+         "cmp f.svg ref.svg && echo same; ls -A",
+         {"status 0\nsame\nstatus 0\nsame\nsame\nf.svg\nref.svg\n"}, {"deleted"}},
+        // Each culprit named: the temporary directory, a descriptor or file
+        // size limit.
+        {"tmpdir_full",
+         "echo old >t.svg && ln t.svg t2.svg && mkdir tmp && unshare -m sh -c 'mount -t tmpfs -o size=4k none tmp && "
+         "head -c 8192 /dev/zero >tmp/fill 2>/dev/null; TMPDIR=$PWD/tmp $R --preset 2 -o t.svg; echo status $?'; "
+         "cat t.svg",
+         {"t.svg would take about 8.4 kB, but only 0 B are free in the temporary directory", "(TMPDIR)", "status 1",
+          "old"}, {"on its file system"}, true},
+        {"own_limits",
+         "echo old >t.svg && ln t.svg t2.svg && (ulimit -f 1; $R --preset 2 -o t.svg); cat t.svg",
+         {"cannot write t.svg: File too large", "old"}, {"TMPDIR"}},
+        // Names in messages quoted as GNU tools quote them.
+        {"quoted_names",
+         "$R -o 'a b/x.png'; $R -o 'c:d/x.png'; $R -o \"$(printf 'e\\233f')/x.png\"",
+         {"cannot write 'a b/x.png': No such file or directory", "cannot write 'c:d/x.png': No such",
+          "cannot write 'e'$'\\233''f/x.png': No such"},
+         {"\x9b"}},
         // Devices and descriptors by name.
         {"descriptor_names",
          "$R -o /dev/stdout -f svg | head -c 5; echo; $R -o /proc/self/fd/1 -f obj | head -c 2; echo; "

@@ -159,7 +159,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
         const bool jump = jumping.mode == JumpMode::Always ||
                           (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
-        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.HasPathSink()) {
+        if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.WantsEveryLine()) {
             JumpWalk(program, levels, jumping, host_, camera, start, writeTurtle, jumpStats).Run();
             return;
         }

@@ -28,6 +28,9 @@ class PathSink {
 public:
     virtual void LineTo(Point end) = 0;
     virtual void FarLineTo(FarPoint end) = 0;
+    // Whether it wants every line of the walk; one that wants only what the
+    // area shows lets the walk jump over what draws nothing or nothing new.
+    virtual bool EveryLine() const { return true; }
 
 protected:
     ~PathSink() = default;
@@ -78,6 +81,7 @@ public:
 
     void SetPathSink(PathSink* sink) { sink_ = sink; }
     bool HasPathSink() const { return sink_ != nullptr; }
+    bool WantsEveryLine() const { return sink_ != nullptr && sink_->EveryLine(); }
 
 private:
     struct NoTable {};

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The picture as vectors: of every line drawn, the pixels it lights on the
+// area, as segments between pixels, each written once however many times
+// it was drawn, joined into polylines and ordered to shorten the travel of
+// a plotter's pen between them.
+//
+// A segment is a closed run of pixels: both ends lit. Drawn again with the
+// canvas's line rule from its first pixel to its last, and its last pixel
+// lit, it lights exactly the pixels its line lit on the area: the part of a
+// line inside the area is cut where it enters and leaves, and where the
+// rule from the cut ends would light other pixels than the line did, the
+// run is split into pieces for which it does not.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+
+struct PixelXY {
+    int32_t x, y;
+    bool operator==(const PixelXY& o) const { return x == o.x && y == o.y; }
+};
+
+class RuleLine;
+
+class VectorPicture {
+public:
+    // At most `maxSegments` distinct segments are kept; past them the
+    // picture is over its bound (Overflowed) and takes no more.
+    VectorPicture(int width, int height, size_t maxSegments);
+
+    // A line as the canvas draws it: its first pixel lit, its end not.
+    // Ends may lie anywhere within 2^60.
+    void AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    bool Overflowed() const { return overflowed_; }
+
+    uint64_t LinesAdded() const { return linesAdded_; }
+
+    // A segment as kept: from `first` toward `last` by the canvas's rule,
+    // `last` lit too where it is Closed (a single pixel where they are one).
+    enum class Kind : uint8_t { HalfOpen, Closed, Dead };
+    struct Segment {
+        PixelXY first, last;
+        Kind kind;
+    };
+    // Every segment kept; those taken back (Dead) light nothing.
+    const std::vector<Segment>& Segments() const { return segments_; }
+    size_t LiveSegments() const { return live_; }
+
+    struct Polyline {
+        std::vector<PixelXY> points;  // a single point: one pixel alone
+    };
+    struct Figures {
+        size_t segments = 0, polylines = 0;
+        double drawn = 0;                        // the length drawn, in pixels
+        double travelBefore = 0, travelAfter = 0;  // with the pen up, before and after ordering
+    };
+    // The segments joined and ordered, from the area's top left corner.
+    std::vector<Polyline> Ordered(Figures* figures = nullptr) const;
+
+private:
+    struct Key {
+        uint64_t first, last;
+        Kind kind;
+        bool operator==(const Key& o) const { return first == o.first && last == o.last && kind == o.kind; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<uint64_t>()((k.first * 0x9E3779B97F4A7C15ull) ^ k.last ^ static_cast<uint64_t>(k.kind));
+        }
+    };
+    void AddRun(const RuleLine& line, int64_t from, int64_t to);
+    void AddSegment(Segment segment);
+
+    int width_, height_;
+    size_t maxSegments_;
+    bool overflowed_ = false;
+    uint64_t linesAdded_ = 0;
+    size_t live_ = 0;
+    std::unordered_map<Key, size_t, KeyHash> seen_;
+    std::vector<Segment> segments_;
+};
+
+// Takes the lines a canvas draws into a picture; lets the walk jump.
+class VectorSink final : public PathSink {
+public:
+    VectorSink(VectorPicture& picture, FarPoint pen) : picture_(picture), pen_(pen) {}
+    void LineTo(Point end) override { FarLineTo(ToFar(end)); }
+    void FarLineTo(FarPoint end) override;
+    bool EveryLine() const override { return false; }
+
+private:
+    VectorPicture& picture_;
+    FarPoint pen_;
+};
+
+// The pixels of the canvas's rule from `first` to `last`, both lit, in order.
+std::vector<PixelXY> ClosedRun(PixelXY first, PixelXY last);
+
+// The SVG of an ordered picture: the area's size, background and outline as
+// the path's SVG has them, `comment` (the drawing's command line) in a
+// comment, each polyline a path through pixel centres with square caps, a
+// single pixel a path of length zero, which renderers and plotters draw as
+// a dot.
+std::string VectorSvg(int width, int height, const std::string& comment,
+                      const std::vector<VectorPicture::Polyline>& polylines);

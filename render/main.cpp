@@ -30,6 +30,8 @@
 #include "export/drawing_export.h"
 #include "export/output_file.h"
 #include "export/path_writers.h"
+#include "export/render_command.h"
+#include "export/vector_picture.h"
 #include "render/standard_streams.h"
 #include "render/terminal_progress.h"
 
@@ -90,6 +92,12 @@ protected:
 
 class PathTee : public Tee<PathSink> {
 public:
+    bool EveryLine() const override
+    {
+        for (const PathSink* s : sinks_)
+            if (s->EveryLine()) return true;
+        return false;
+    }
     void LineTo(Point end) override
     {
         for (PathSink* s : sinks_) s->LineTo(end);
@@ -108,7 +116,10 @@ public:
     }
 };
 
-enum class Type { Png, Svg, Obj, Text };
+enum class Type { Png, Svg, Obj, Text, Plot };
+
+// The most segments a picture in vectors holds: about 200 MB while it is made.
+constexpr size_t kMaxPlotSegments = size_t{1} << 21;
 
 // A picture is no text: written to a terminal it would only garble it, as
 // gzip knows.
@@ -117,26 +128,34 @@ const char* const kPictureOnTerminal =
 
 // One output: its file (none for standard output, "-") and its writer.
 struct Output {
+    Output(std::string name, Type kind) : target(std::move(name)), type(kind) {}
     std::string target;
     Type type;
     std::unique_ptr<OutputFile> file;
     std::unique_ptr<SvgPathWriter> svg;
     std::unique_ptr<ObjCurveWriter> obj;
     std::unique_ptr<TextPathWriter> text;
+    std::unique_ptr<VectorPicture> plot;
+    std::unique_ptr<VectorSink> plotSink;
     int error = 0;  // the system's reason for a failed write, or 0
 
     FILE* Stream() const { return file ? file->Stream() : stdout; }
-    int WriterError() const { return svg ? svg->Error() : obj ? obj->Error() : text ? text->Error() : error; }
+    int WriterError() const
+    {
+        if (plot && plot->Overflowed()) return EFBIG;
+        return svg ? svg->Error() : obj ? obj->Error() : text ? text->Error() : error;
+    }
 };
 
 std::vector<Output> SortedOutputs(const RenderOptions& options)
 {
     std::vector<Output> outputs;
     const std::pair<const std::vector<std::string>*, Type> kinds[] = {
-        {&options.png, Type::Png}, {&options.svg, Type::Svg}, {&options.obj, Type::Obj}, {&options.text, Type::Text}};
-    if (options.path) outputs.push_back({"-", Type::Text, nullptr, nullptr, nullptr, nullptr});
+        {&options.png, Type::Png}, {&options.svg, Type::Svg}, {&options.plot, Type::Plot}, {&options.obj, Type::Obj},
+        {&options.text, Type::Text}};
+    if (options.path) outputs.emplace_back("-", Type::Text);
     for (const auto& [targets, type] : kinds)
-        for (const std::string& target : *targets) outputs.push_back({target, type, nullptr, nullptr, nullptr, nullptr});
+        for (const std::string& target : *targets) outputs.emplace_back(target, type);
     return outputs;
 }
 
@@ -145,7 +164,7 @@ std::vector<Output> SortedOutputs(const RenderOptions& options)
 // do.
 std::string RoomFor(const Output& output, const std::array<std::string, kFieldCount>& fields, double maxSize)
 {
-    if (output.type == Type::Png || !output.file) return "";
+    if (output.type == Type::Png || output.type == Type::Plot || !output.file) return "";
     const OutputFile::Room room = output.file->FreeBytes();
     if (room.target == UINT64_MAX && room.temporary == UINT64_MAX) return "";  // a pipe or device
     DrawingRecord drawing;
@@ -259,6 +278,11 @@ void StartWriters(std::vector<Output>& outputs, const RenderOptions& options, Re
             output.text->Start(start);
             lines.Add(output.text.get());
             break;
+        case Type::Plot:
+            output.plot = std::make_unique<VectorPicture>(options.width, options.height, kMaxPlotSegments);
+            output.plotSink = std::make_unique<VectorSink>(*output.plot, start);
+            lines.Add(output.plotSink.get());
+            break;
         case Type::Obj:
             output.obj = std::make_unique<ObjCurveWriter>(output.Stream());
             output.obj->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y,
@@ -298,7 +322,8 @@ bool Walk(Fractal& fractal, RenderHost& host, const std::vector<Output>& outputs
 // and the pictures encoded. A reader gone from a pipe ends the program as
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
-void FinishWriting(std::vector<Output>& outputs, const RenderHost& host, Interrupts& interrupts)
+void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, const RenderHost& host,
+                   Interrupts& interrupts)
 {
     if (interrupts.Arrived() != 0) {
         const std::string note = StoppedNote(host.linesDrawn, host.linesTotal);
@@ -311,6 +336,8 @@ void FinishWriting(std::vector<Output>& outputs, const RenderHost& host, Interru
         for (const Output& output : outputs)
             if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
     };
+    const std::string command = "fractal-render " FRACTAL_VERSION ": " +
+                                RenderCommandLine(host.fields, options.width, options.height, options.view, "picture.plot.svg");
     for (Output& output : outputs) {
         if (output.svg) output.svg->Finish();
         if (output.obj) output.obj->Finish();
@@ -321,6 +348,14 @@ void FinishWriting(std::vector<Output>& outputs, const RenderHost& host, Interru
         if (output.type != Type::Png) continue;
         errno = 0;
         if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
+    }
+    dieIfAPipeIsGone();
+    for (Output& output : outputs) {
+        if (!output.plot || output.plot->Overflowed()) continue;
+        const std::string svg = VectorSvg(options.width, options.height, command, output.plot->Ordered());
+        errno = 0;
+        if (std::fwrite(svg.data(), 1, svg.size(), output.Stream()) != svg.size() || std::fflush(output.Stream()) != 0)
+            output.error = errno != 0 ? errno : EIO;
     }
     dieIfAPipeIsGone();
 }
@@ -357,6 +392,11 @@ bool ReadyOutputs(std::vector<Output>& outputs, int& standardOutputError)
         if (!output.file) {
             if (standardOutputError == 0) standardOutputError = output.WriterError();
             ready[k] = output.WriterError() == 0;
+        } else if (output.plot && output.plot->Overflowed()) {
+            Complain(QuotedName(output.target) + ": the picture in vectors has more than " +
+                     std::to_string(kMaxPlotSegments) + " segments, more than it may hold; nothing is written");
+            output.file->Discard();
+            ready[k] = false;
         } else if (ready[k] && !output.file->Ready(error, output.WriterError())) {
             Complain(error);
             ready[k] = false;
@@ -477,7 +517,7 @@ int Run(int argc, char** argv)
     MoveTee moves;
     StartWriters(outputs, options, host, fractal, lines, moves);
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
-    FinishWriting(outputs, host, interrupts);
+    FinishWriting(outputs, options, host, interrupts);
 
     int standardOutputError = 0;
     const bool written = ReadyOutputs(outputs, standardOutputError) && PlaceOutputs(outputs, interrupts);

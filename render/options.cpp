@@ -28,14 +28,20 @@ const char* const kRenderHelp =
     "  -o, --output=FILE     write FILE; may be given several times. Its ending\n"
     "                        says what it holds:\n"
     "                          .png  the drawing area as a picture\n"
-    "                          .svg  the pixel path as an SVG polyline\n"
+    "                          .svg  the pixel path as an SVG polyline: every\n"
+    "                                line walked, in order\n"
+    "                          .plot.svg  the picture in vectors, for a plotter\n"
+    "                                or an editor: each line the area shows,\n"
+    "                                once, cut to the area, joined into\n"
+    "                                polylines and ordered to shorten pen-up\n"
+    "                                travel (at most 2097152 segments)\n"
     "                          .obj  the turtle's path in 3-D, a Wavefront OBJ\n"
     "                                polyline (every move, seen or not)\n"
     "      --path            print the pen position where the walk starts, then\n"
     "                        the end pixel of every line, one \"x y\" pair a line\n"
-    "  -f, --format=TYPE     png, svg, obj or path (the text of --path): the type\n"
-    "                        of outputs whose name has no known ending, and of\n"
-    "                        \"-o -\", which writes to standard output\n"
+    "  -f, --format=TYPE     png, svg, plot, obj or path (the text of --path): the\n"
+    "                        type of outputs whose name has no known ending,\n"
+    "                        and of \"-o -\", which writes to standard output\n"
     "  -s, --size=WxH        the drawing area's size (default 636x503); the\n"
     "                        origin and scale stay, a larger area shows more\n"
     "                        of the curve. At most 1 GiB of raster; the whole\n"
@@ -244,8 +250,9 @@ std::string SortOutputs(const std::vector<std::string>& outputs, const std::stri
     // In any case, as endings and sizes are.
     std::string format = given;
     for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!format.empty() && format != "png" && format != "svg" && format != "obj" && format != "path")
-        return "--format takes png, svg, obj or path, not '" + given + "'";
+    if (!format.empty() && format != "png" && format != "svg" && format != "obj" && format != "path" &&
+        format != "plot")
+        return "--format takes png, svg, plot, obj or path, not '" + given + "'";
     int toStandardOutput = options.path ? 1 : 0;
     for (const std::string& file : outputs) {
         std::string type = format;
@@ -253,13 +260,16 @@ std::string SortOutputs(const std::vector<std::string>& outputs, const std::stri
             for (const char* ending : {"png", "svg", "obj"}) {
                 if (EndsWith(file, ("." + std::string(ending)).c_str())) type = ending;
             }
+            if (EndsWith(file, ".plot.svg")) type = "plot";
         }
         if (type.empty())
-            return "-o takes a file ending in .png, .svg or .obj, or --format for its type, not '" + file + "'";
+            return "-o takes a file ending in .png, .svg, .plot.svg or .obj, or --format for its type, not '" + file +
+                   "'";
         if (file == "-" && ++toStandardOutput > 1) return "standard output can take only one output";
         if (type == "png") options.png.push_back(file);
         if (type == "svg") options.svg.push_back(file);
         if (type == "obj") options.obj.push_back(file);
+        if (type == "plot") options.plot.push_back(file);
         if (type == "path") {
             if (file == "-") {
                 options.path = true;

@@ -19,7 +19,7 @@ struct RenderOptions {
     int preset = 7;
     std::map<Field, std::string> fields;  // texts replacing the preset's
     // Outputs by type; "-" is standard output.
-    std::vector<std::string> png, svg, obj, text;
+    std::vector<std::string> png, svg, obj, text, plot;
     bool path = false;  // the text path on standard output
     bool quiet = false;
     bool help = false;

@@ -19,6 +19,7 @@
 
 #include "engine/projection.h"
 #include "engine_fixture.h"
+#include "png_reader.h"
 #include "render/interrupts.h"
 #include "run_command.h"
 #include "walk_reference.h"
@@ -730,3 +731,44 @@ TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
 }
 
 }  // namespace
+
+// The picture in vectors as a real renderer draws it: librsvg's dark pixels
+// lie within a pixel of the PNG's black ones, and the PNG's within a pixel
+// of its, on presets, a zoom and a random word.
+TEST(RenderPlot, ARealRendererDrawsWhatThePngShows)
+{
+    if (Shell("command -v rsvg-convert >/dev/null").status != 0) GTEST_SKIP() << "no rsvg-convert (librsvg2-bin)";
+    std::vector<std::string> drawings;
+    for (int preset = 0; preset < 8; ++preset) drawings.push_back("--preset " + std::to_string(preset));
+    drawings.push_back("--preset 6 --iterations 9");
+    drawings.push_back("--preset 2 --view 8,-2000,-1500");
+    drawings.push_back("--word 'F+F*F-/FF' --iterations 5 --step 7 --alpha 37 --beta 71 --size 300x200");
+    const std::string png = Temp("plot.png"), svg = Temp("plot.plot.svg"), drawn = Temp("plot_rsvg.png");
+    for (const std::string& drawing : drawings) {
+        ASSERT_EQ(Render(drawing + " -o " + png + " -o " + svg).status, 0) << drawing;
+        Picture ours, theirs;
+        ASSERT_TRUE(ReadPng(ReadFile(png), ours)) << drawing;
+        const std::string size = " -w " + std::to_string(ours.width) + " -h " + std::to_string(ours.height);
+        ASSERT_EQ(Shell("rsvg-convert" + size + " " + svg + " -o " + drawn).status, 0) << drawing;
+        ASSERT_TRUE(ReadPng(ReadFile(drawn), theirs)) << drawing;
+        ASSERT_EQ(theirs.width, ours.width);
+        ASSERT_EQ(theirs.height, ours.height);
+        // Antialiased, a line's pixels are grey: dark is below the middle.
+        auto near = [&](const Picture& from, int fromLimit, const Picture& to, int toLimit) {
+            size_t dark = 0, close = 0;
+            for (int y = 0; y < from.height; ++y)
+                for (int x = 0; x < from.width; ++x) {
+                    if (from.gray[size_t(y) * from.width + x] >= fromLimit) continue;
+                    ++dark;
+                    bool found = false;
+                    for (int v = std::max(0, y - 1); v <= std::min(to.height - 1, y + 1) && !found; ++v)
+                        for (int u = std::max(0, x - 1); u <= std::min(to.width - 1, x + 1) && !found; ++u)
+                            found = to.gray[size_t(v) * to.width + u] < toLimit;
+                    close += found;
+                }
+            return dark == 0 ? 1.0 : double(close) / double(dark);
+        };
+        EXPECT_GE(near(theirs, 128, ours, 128), 0.99) << drawing;
+        EXPECT_GE(near(ours, 128, theirs, 200), 0.99) << drawing;
+    }
+}

@@ -4,6 +4,7 @@
 // ordered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,12 +105,33 @@ TEST(VectorPicture, OverItsBoundItSaysSo)
 // the segments still light exactly the drawing's pixels.
 TEST(VectorPicture, TheJumpWalksPictureIsThePng)
 {
-    for (int preset = 0; preset < 8; ++preset) {
-        for (const char* iterations : {"", "9"}) {
+    struct Drawing {
+        int preset;
+        std::string word, iterations;
+        PixelView view;
+    };
+    std::vector<Drawing> drawings;
+    for (int preset = 0; preset < 8; ++preset)
+        for (const char* iterations : {"", "9"}) drawings.push_back({preset, "", iterations, {}});
+    // Random words, zoomed and moved.
+    std::mt19937_64 random(31);
+    for (int k = 0; k < 12; ++k) {
+        std::string word;
+        for (int i = 0; i < 4 + int(random() % 8); ++i) word += "FF+-*/"[random() % 6];
+        const double scale = std::ldexp(1.0, int(random() % 12) - 2);
+        drawings.push_back({int(random() % 8), word, std::to_string(3 + random() % 5),
+                            {scale, -scale * double(random() % 600), -scale * double(random() % 500)}});
+    }
+    for (const Drawing& d : drawings) {
+        {
+            const int preset = d.preset;
+            const char* iterations = d.iterations.c_str();
             HeadlessHost host;
             host.SetPresetFields(preset);
             if (*iterations != '\0') host.fields[static_cast<int>(Field::Edit2)] = iterations;
+            if (!d.word.empty()) host.fields[static_cast<int>(Field::Edit1)] = d.word;
             Fractal fractal(host);
+            fractal.view = d.view;
             fractal.Clear();
             fractal.ReadParameters();
             ASSERT_TRUE(host.messages.empty());
@@ -124,7 +146,8 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
             ASSERT_FALSE(picture.Overflowed());
             std::vector<Color> again = cleared;
             DrawSegments(picture, again, host.canvas.Width(), host.canvas.Height());
-            EXPECT_EQ(again, host.canvas.Raster()) << "preset " << preset << " iterations " << iterations;
+            EXPECT_EQ(again, host.canvas.Raster())
+                << "preset " << preset << " iterations " << iterations << " word " << d.word << " scale " << d.view.scale;
             VectorPicture::Figures figures;
             picture.Ordered(&figures);
             EXPECT_LE(figures.travelAfter, figures.travelBefore) << preset;

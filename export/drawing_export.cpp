@@ -2,6 +2,7 @@
 #include "export/drawing_export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "export/headless_host.h"
 #include "export/output_file.h"
 #include "export/path_writers.h"
+#include "export/render_command.h"
+#include "export/vector_picture.h"
 
 namespace {
 
@@ -110,6 +113,49 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
         return ExportOutcome::Stopped;
     if (!written) return ExportOutcome::Failed;
+    if (file.Commit(error)) return ExportOutcome::Written;
+    reason = file.Reason();
+    return ExportOutcome::Failed;
+}
+
+ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawing, const std::string& path,
+                         const std::function<bool(uint64_t, double)>& carryOn, int& reason)
+{
+    reason = 0;
+    ExportHost host(drawing, carryOn);
+    Fractal fractal(host);
+    fractal.walkLimit = drawing.stoppedAt;
+    fractal.view = drawing.view;
+    fractal.Clear();
+    fractal.ReadParameters();
+    const int width = host.canvas.Width(), height = host.canvas.Height();
+    VectorPicture picture(width, height, kMaxPlotSegments);
+    VectorSink sink(picture, host.canvas.FarPen());
+    host.canvas.SetPathSink(&sink);
+    try {
+        fractal.Draw();
+    } catch (const Exception&) {
+        // The drawing on screen ended at the same fault: so does its picture.
+    }
+    if (host.cancelled) return ExportOutcome::Stopped;
+    if (picture.Overflowed()) {
+        reason = EFBIG;
+        return ExportOutcome::Failed;
+    }
+    const std::string svg =
+        VectorSvg(width, height, program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, "fractal.plot.svg"),
+                  picture.Ordered());
+    OutputFile file;
+    std::string error;
+    if (!file.Open(path, error)) {
+        reason = file.Reason();
+        return ExportOutcome::Failed;
+    }
+    errno = 0;
+    if (std::fwrite(svg.data(), 1, svg.size(), file.Stream()) != svg.size()) {
+        reason = errno != 0 ? errno : EIO;
+        return ExportOutcome::Failed;
+    }
     if (file.Commit(error)) return ExportOutcome::Written;
     reason = file.Reason();
     return ExportOutcome::Failed;

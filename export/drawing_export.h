@@ -32,6 +32,13 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
                             int& reason);
 
+// The picture in vectors of what the area shows (see VectorPicture), made
+// as ExportDrawing makes a path; a picture of more than kMaxPlotSegments
+// segments fails with EFBIG, and nothing is written.
+constexpr size_t kMaxPlotSegments = size_t{1} << 20;
+ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawing, const std::string& path,
+                         const std::function<bool(uint64_t, double)>& carryOn, int& reason);
+
 // The lines an export of the drawing walks: all of them, or as many as were
 // drawn before it was stopped; 0 when its fields are refused.
 double ExportLines(const DrawingRecord& drawing);

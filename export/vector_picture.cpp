@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -27,6 +28,8 @@ public:
     int64_t Steps() const { return major_; }
     int64_t MinorSteps(int64_t k) const
     {
+        // Lines of the area's reach take 64 bits; far ones, 128.
+        if (major_ < (int64_t{1} << 30)) return (2 * minor_ * k + major_ + bias_ - 1) / (2 * major_);
         const __int128 top = static_cast<__int128>(2 * minor_) * k + major_ + bias_ - 1;
         return static_cast<int64_t>(top / (2 * static_cast<__int128>(major_)));
     }
@@ -118,14 +121,6 @@ bool RuleRun(const RuleLine& line, int64_t from, int64_t to)
     return true;
 }
 
-// Whether the rule lights the same pixels from either end, both lit.
-bool Symmetric(PixelXY a, PixelXY b)
-{
-    std::vector<PixelXY> forth = ClosedRun(a, b), back = ClosedRun(b, a);
-    std::reverse(back.begin(), back.end());
-    return forth == back;
-}
-
 }  // namespace
 
 VectorPicture::VectorPicture(int width, int height, size_t maxSegments)
@@ -163,37 +158,79 @@ void VectorPicture::AddRun(const RuleLine& line, int64_t from, int64_t to)
     AddRun(line, middle, to);
 }
 
+namespace {
+
+uint64_t Mixed(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+namespace {
+
+size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ Mixed(last + kind)); }
+
+}  // namespace
+
+size_t VectorPicture::Find(const Key& key) const
+{
+    if (slots_.empty()) return SIZE_MAX;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Hash(key.first, key.last, static_cast<uint8_t>(key.kind)) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.index == 0) return SIZE_MAX;
+        if (slot.key.kind == key.kind && slot.key.first == key.first && slot.key.last == key.last) return at;
+    }
+}
+
+void VectorPicture::Insert(const Key& key, size_t index)
+{
+    // At most half full, so that a search ends soon.
+    if (2 * (segments_.size() + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2), Slot{{0, 0, Kind::Dead}, 0});
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.index != 0) Insert(slot.key, slot.index - 1);
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(key.first, key.last, static_cast<uint8_t>(key.kind)) & mask;
+    while (slots_[at].index != 0) at = (at + 1) & mask;
+    slots_[at] = {key, static_cast<uint32_t>(index + 1)};
+}
+
 void VectorPicture::AddSegment(Segment segment)
 {
     auto key = [](const Segment& s) { return Key{Packed(s.first), Packed(s.last), s.kind}; };
     if (segment.kind == Kind::HalfOpen) {
-        if (seen_.count(key(segment)) != 0) return;
-        // The same line back: together they light the closed run, where the
-        // rule draws it alike both ways.
-        const Segment back{segment.last, segment.first, Kind::HalfOpen};
-        const auto reverse = seen_.find(key(back));
-        if (reverse != seen_.end() && Symmetric(segment.first, segment.last)) {
-            segments_[reverse->second].kind = Kind::Dead;
-            seen_.erase(reverse);
+        if (Find(key(segment)) != SIZE_MAX) return;
+        // The same line back: together they light the closed run, which the
+        // rule draws alike from either end (a tie, where the exact offset is
+        // a half, goes to the same side both ways).
+        const size_t reverse = Find(key({segment.last, segment.first, Kind::HalfOpen}));
+        if (reverse != SIZE_MAX) {
+            segments_[slots_[reverse].index - 1].kind = Kind::Dead;
+            slots_[reverse].key.kind = Kind::Dead;
             --live_;
-            segment = {segment.first, segment.last, Kind::Closed};
+            segment.kind = Kind::Closed;
         } else {
             const PixelXY a = Before(segment.first, segment.last) ? segment.first : segment.last;
             const PixelXY b = Before(segment.first, segment.last) ? segment.last : segment.first;
-            const auto closed = seen_.find(Key{Packed(a), Packed(b), Kind::Closed});
-            if (closed != seen_.end() && Symmetric(a, b)) return;
+            if (Find(Key{Packed(a), Packed(b), Kind::Closed}) != SIZE_MAX) return;
         }
     }
-    if (segment.kind == Kind::Closed && !Before(segment.first, segment.last) && !(segment.first == segment.last) &&
-        Symmetric(segment.first, segment.last))
-        std::swap(segment.first, segment.last);
-    if (seen_.count(key(segment)) != 0) return;
+    if (segment.kind == Kind::Closed && Before(segment.last, segment.first)) std::swap(segment.first, segment.last);
+    if (segment.kind == Kind::Closed && Find(key(segment)) != SIZE_MAX) return;
     if (live_ >= maxSegments_) {
         overflowed_ = true;
         return;
     }
-    seen_.emplace(key(segment), segments_.size());
     segments_.push_back(segment);
+    Insert(key(segment), segments_.size() - 1);
     ++live_;
 }
 

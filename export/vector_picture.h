@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -65,14 +64,16 @@ private:
     struct Key {
         uint64_t first, last;
         Kind kind;
-        bool operator==(const Key& o) const { return first == o.first && last == o.last && kind == o.kind; }
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<uint64_t>()((k.first * 0x9E3779B97F4A7C15ull) ^ k.last ^ static_cast<uint64_t>(k.kind));
-        }
+    // An open table of the segments' keys, each with its index in segments_
+    // plus one (0: an empty slot). A segment taken back stays, as Dead.
+    struct Slot {
+        Key key;
+        uint32_t index;
     };
+    // The slot of `key`, or SIZE_MAX.
+    size_t Find(const Key& key) const;
+    void Insert(const Key& key, size_t index);
     void AddRun(const RuleLine& line, int64_t from, int64_t to);
     void AddSegment(Segment segment);
 
@@ -81,7 +82,7 @@ private:
     bool overflowed_ = false;
     uint64_t linesAdded_ = 0;
     size_t live_ = 0;
-    std::unordered_map<Key, size_t, KeyHash> seen_;
+    std::vector<Slot> slots_;
     std::vector<Segment> segments_;
 };
 

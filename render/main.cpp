@@ -118,8 +118,6 @@ public:
 
 enum class Type { Png, Svg, Obj, Text, Plot };
 
-// The most segments a picture in vectors holds: about 200 MB while it is made.
-constexpr size_t kMaxPlotSegments = size_t{1} << 21;
 
 // A picture is no text: written to a terminal it would only garble it, as
 // gzip knows.

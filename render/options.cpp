@@ -34,7 +34,7 @@ const char* const kRenderHelp =
     "                                or an editor: each line the area shows,\n"
     "                                once, cut to the area, joined into\n"
     "                                polylines and ordered to shorten pen-up\n"
-    "                                travel (at most 2097152 segments)\n"
+    "                                travel (at most 1048576 segments)\n"
     "                          .obj  the turtle's path in 3-D, a Wavefront OBJ\n"
     "                                polyline (every move, seen or not)\n"
     "      --path            print the pen position where the walk starts, then\n"

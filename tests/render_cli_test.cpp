@@ -96,8 +96,8 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--preset -1", 2, "--preset takes a digit from 0 to 7"},
         {"--preset x", 2, "--preset takes a digit from 0 to 7"},
         {"--preset 07", 2, "--preset takes a digit from 0 to 7"},
-        {"-o picture.bmp", 2, "-o takes a file ending in .png, .svg or .obj"},
-        {"-o png", 2, "-o takes a file ending in .png, .svg or .obj"},
+        {"-o picture.bmp", 2, "-o takes a file ending in .png, .svg, .plot.svg or .obj"},
+        {"-o png", 2, "-o takes a file ending in .png, .svg, .plot.svg or .obj"},
         {"--size 0x10", 2, "--size takes WIDTHxHEIGHT"},
         {"--size 640", 2, "--size takes WIDTHxHEIGHT"},
         {"--size -5x10", 2, "--size takes WIDTHxHEIGHT"},
@@ -109,9 +109,9 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--s=5", 2, "option '--s' is ambiguous; possibilities: '--step' '--size'"},
         {"-o - -o - -f png", 2, "standard output can take only one output"},
         {"--path -o - -f svg", 2, "standard output can take only one output"},
-        {"-f jpg -o -", 2, "--format takes png, svg, obj or path, not 'jpg'"},
+        {"-f jpg -o -", 2, "--format takes png, svg, plot, obj or path, not 'jpg'"},
         {"-o -", 2, "or --format for its type, not '-'"},
-        {"-o picture.PNG.bmp", 2, "-o takes a file ending in .png, .svg or .obj"},
+        {"-o picture.PNG.bmp", 2, "-o takes a file ending in .png, .svg, .plot.svg or .obj"},
         {"--word \"$(head -c 131000 /dev/zero | tr '\\0' F)\"", 2, "--word takes at most 65536 characters"},
         {"-o " + unwritable, 1, "cannot write"},
         {"-o /", 2, "-o takes a file ending"},
@@ -603,10 +603,13 @@ TEST(RenderStandardStreams, InputErrorsLeaveTheOutputsAsTheyWere)
 
 TEST(RenderOptions, EndingsAndSizesInAnyCase)
 {
-    const std::string png = Temp("upper.PNG"), svg = Temp("mixed.Svg"), obj = Temp("upper.OBJ");
-    ASSERT_EQ(Render("--size 636X503 -o " + png + " -o " + svg + " -o " + obj).status, 0);
+    const std::string png = Temp("upper.PNG"), svg = Temp("mixed.Svg"), obj = Temp("upper.OBJ"),
+                      plot = Temp("upper.Plot.SVG");
+    ASSERT_EQ(Render("--size 636X503 -o " + png + " -o " + svg + " -o " + obj + " -o " + plot).status, 0);
     EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
     EXPECT_EQ(ReadFile(svg).substr(0, 5), "<?xml");
+    EXPECT_NE(ReadFile(svg).find("<polyline"), std::string::npos);
+    EXPECT_NE(ReadFile(plot).find("<desc>fractal-render "), std::string::npos);
     EXPECT_EQ(ReadFile(obj).substr(0, 1), "#");
 }
 
@@ -713,8 +716,9 @@ TEST(RenderOutputs, ReplacesAFileAsCpDoes)
 TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
 {
     const std::string drawing = "--preset 2 ";
-    for (const char* type : {"png", "svg", "obj"}) {
-        const std::string file = Temp(std::string("format.") + type), plain = Temp("format-plain");
+    const std::pair<const char*, const char*> types[] = {{"png", "png"}, {"svg", "svg"}, {"obj", "obj"}, {"plot", "plot.svg"}};
+    for (const auto& [type, ending] : types) {
+        const std::string file = Temp(std::string("format.") + ending), plain = Temp("format-plain");
         ASSERT_EQ(Render(drawing + "-o " + file).status, 0) << type;
         const Outcome out = Render(drawing + "-o - --format " + type);
         EXPECT_EQ(out.status, 0) << type;

@@ -71,7 +71,7 @@ void SaveThroughDialog(SaveType chosen, const QString& typed)
     });
     boxCloser->start(20);
     WithSaveDialog([=](QFileDialog& dialog) {
-        dialog.selectNameFilter(SaveFilters()[static_cast<int>(chosen)]);
+        dialog.selectNameFilter(FilterOf(chosen));
         // Typed, as selectFile leaves a name field that has the focus alone.
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
@@ -86,7 +86,11 @@ TEST(Saving, ANameWithAKnownEndingKeepsItsTypeAndAnyOtherGetsTheChosenOne)
         {SaveType::Obj, "curve.txt", {"curve.txt.obj", SaveType::Obj}},
         {SaveType::Svg, "dotted.name", {"dotted.name.svg", SaveType::Svg}},
         {SaveType::Png, "photo.jpg", {"photo.jpg.png", SaveType::Png}},
-        {SaveType::Png, "curve.SVG", {"curve.SVG", SaveType::Svg}},
+        // A .svg is the path where the path is chosen, else the picture.
+        {SaveType::Png, "curve.SVG", {"curve.SVG", SaveType::Plot}},
+        {SaveType::Svg, "curve.svg", {"curve.svg", SaveType::Svg}},
+        {SaveType::Svg, "curve.plot.svg", {"curve.plot.svg", SaveType::Plot}},
+        {SaveType::Plot, "picture", {"picture.svg", SaveType::Plot}},
         {SaveType::Svg, "/tmp/my.curves/curve.Obj", {"/tmp/my.curves/curve.Obj", SaveType::Obj}},
         {SaveType::Obj, "/tmp/my.curves/curve", {"/tmp/my.curves/curve.obj", SaveType::Obj}},
         {SaveType::Svg, "curve.png", {"curve.png", SaveType::Png}},
@@ -119,6 +123,7 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
         {SaveType::Png, "photo.jpg", "photo.jpg.png", "\x89PNG\r\n\x1a\n"},
         {SaveType::Png, "curve.SVG", "curve.SVG", "<?xml ve"},
         {SaveType::Svg, "trail.", "trail.svg", "<?xml ve"},
+        {SaveType::Plot, "picture", "picture.svg", "<?xml ve"},
         {SaveType::Obj, "plain", "plain.obj", "# fracta"},
         // Last: the type remembered is the one written, not the filter's.
         {SaveType::Png, "x9.obj", "x9.obj", "# fracta"},
@@ -141,7 +146,7 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
         dialog.reject();
     });
     EXPECT_EQ(openedIn, QDir(folder).absolutePath());
-    EXPECT_EQ(type, SaveFilters()[static_cast<int>(SaveType::Obj)]);
+    EXPECT_EQ(type, FilterOf(SaveType::Obj));
 
     // A file that is there is replaced only when the user says so.
     answer = false;
@@ -171,7 +176,7 @@ TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
     std::vector<std::tuple<int, int, int>> columns;  // shown, needed, header's need
     int viewport = 0, sections = 0;
     WithSaveDialog([&](QFileDialog& dialog) {
-        dialog.selectNameFilter(SaveFilters()[static_cast<int>(SaveType::Png)]);
+        dialog.selectNameFilter(FilterOf(SaveType::Png));
         dialog.setDirectory(folder);
         auto* view = dialog.findChild<QTreeView*>("treeView");
         auto* model = dialog.findChild<QFileSystemModel*>();
@@ -203,11 +208,14 @@ TEST_F(Windows, AFailedSaveGivesTheSystemsReasonForEveryType)
 {
     const QString full = QString::fromUtf8("Súbor /dev/full sa nedá zapísať: ") + std::strerror(ENOSPC);
     const QString missing = QString::fromUtf8("Súbor /nonexistent/curve.svg sa nedá zapísať: ") + std::strerror(ENOENT);
-    for (SaveType type : {SaveType::Png, SaveType::Svg, SaveType::Obj})
+    for (SaveType type : {SaveType::Png, SaveType::Svg, SaveType::Obj, SaveType::Plot})
         EXPECT_FALSE(Form1->SaveDrawing({"/dev/full", type}));
     EXPECT_FALSE(Form1->SaveDrawing({"/nonexistent/curve.svg", SaveType::Svg}));
-    const std::vector<Box> expected = {
-        {BoxKind::Error, full}, {BoxKind::Error, full}, {BoxKind::Error, full}, {BoxKind::Error, missing}};
+    const std::vector<Box> expected = {{BoxKind::Error, full},
+                                       {BoxKind::Error, full},
+                                       {BoxKind::Error, full},
+                                       {BoxKind::Error, full},
+                                       {BoxKind::Error, missing}};
     EXPECT_EQ(boxes, expected);
 }
 

@@ -4,6 +4,7 @@
 // ordered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -153,6 +154,27 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
             EXPECT_LE(figures.travelAfter, figures.travelBefore) << preset;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rule draws a line alike from either end, both lit, which lets a line
+// and its way back be one segment.
+TEST(VectorPicture, ALineAndItsWayBackAreOneSegment)
+{
+    for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -12; dy <= 12; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            std::vector<PixelXY> forth = ClosedRun({0, 0}, {dx, dy}), back = ClosedRun({dx, dy}, {0, 0});
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(forth, back) << dx << " " << dy;
+            VectorPicture picture(40, 40, 10);
+            picture.AddLine(20, 20, 20 + dx, 20 + dy);
+            picture.AddLine(20 + dx, 20 + dy, 20, 20);
+            EXPECT_EQ(picture.LiveSegments(), 1u) << dx << " " << dy;
+        }
 }
 
 }  // namespace

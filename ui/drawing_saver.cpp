@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kEndings[] = {"png", "svg", "obj"};
+const char* const kEndings[] = {"png", "svg", "obj", "svg"};
 const char* const kFolderKey = "save/folder";
 const char* const kTypeKey = "save/type";
 const char* const kWriter = "fractal " FRACTAL_VERSION;  // named in the OBJ comment
@@ -105,17 +105,36 @@ QString StartFolder(const QSettings& settings)
 
 }  // namespace
 
+// The filters' order in the dialog, by type.
+constexpr SaveType kFilterOrder[] = {SaveType::Png, SaveType::Svg, SaveType::Plot, SaveType::Obj};
+
 const QStringList& SaveFilters()
 {
-    static const QStringList filters = {QString::fromUtf8("Obrázok PNG (*.png)"), QString::fromUtf8("Cesta SVG (*.svg)"),
-                                        QString::fromUtf8("Krivka 3-D OBJ (*.obj)")};
+    static const QStringList filters = {
+        QString::fromUtf8("Obrázok PNG (*.png)"), QString::fromUtf8("Cesta SVG (*.svg)"),
+        QString::fromUtf8("Obrázok SVG vo vektoroch (*.svg)"), QString::fromUtf8("Krivka 3-D OBJ (*.obj)")};
     return filters;
+}
+
+const QString& FilterOf(SaveType type)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kFilterOrder[i] == type) return SaveFilters()[i];
+    return SaveFilters()[0];
+}
+
+SaveType TypeOfFilter(const QString& filter)
+{
+    const int index = static_cast<int>(SaveFilters().indexOf(filter));
+    return index >= 0 && index < 4 ? kFilterOrder[index] : SaveType::Png;
 }
 
 SaveTarget TargetFor(const QString& typed, SaveType chosen)
 {
     const QString suffix = QFileInfo(typed).suffix().toLower();
-    for (SaveType type : {SaveType::Png, SaveType::Svg, SaveType::Obj})
+    if (suffix == "svg")
+        return {typed, chosen == SaveType::Svg && !typed.toLower().endsWith(".plot.svg") ? SaveType::Svg : SaveType::Plot};
+    for (SaveType type : {SaveType::Png, SaveType::Obj})
         if (suffix == Ending(type)) return {typed, type};
     // A name that ends in a dot already has the dot the ending needs.
     return {typed + (typed.endsWith('.') ? "" : ".") + Ending(chosen), chosen};
@@ -130,10 +149,10 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
 {
     QSettings settings("fractal", "fractal");  // ~/.config/fractal/fractal.conf
     const int last = settings.value(kTypeKey, 0).toInt();
-    const SaveType type = last >= 0 && last < 3 ? static_cast<SaveType>(last) : SaveType::Png;
+    const SaveType type = last >= 0 && last < 4 ? static_cast<SaveType>(last) : SaveType::Png;
 
     QString typed;
-    int chosen = 0;
+    SaveType chosen = SaveType::Png;
     {
         const FocusReturn focus;
         QFileDialog dialog(&window_, QString::fromUtf8("Uložiť kresbu"));
@@ -142,15 +161,15 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
         // question about replacing a file is asked once that name is known.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilters(SaveFilters());
-        dialog.selectNameFilter(SaveFilters()[static_cast<int>(type)]);
+        dialog.selectNameFilter(FilterOf(type));
         dialog.setDirectory(StartFolder(settings));
         dialog.selectFile("fractal." + Ending(type));
         ShowDetailColumnsWhole(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         typed = dialog.selectedFiles().first();
-        chosen = std::max(0, static_cast<int>(SaveFilters().indexOf(dialog.selectedNameFilter())));
+        chosen = TypeOfFilter(dialog.selectedNameFilter());
     }
-    const SaveTarget target = TargetFor(typed, static_cast<SaveType>(chosen));
+    const SaveTarget target = TargetFor(typed, chosen);
     settings.setValue(kFolderKey, QFileInfo(target.path).absolutePath());
     settings.setValue(kTypeKey, static_cast<int>(target.type));  // the type written, whatever the filter
     if (QFileInfo::exists(target.path)) {
@@ -195,6 +214,14 @@ bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const Draw
         } else {
             reason = file.Reason();
         }
+    } else if (target.type == SaveType::Plot) {
+        // Its size follows the picture, which is bounded: nothing to ask.
+        const ExportOutcome outcome =
+            ExportPlot(kWriter, drawing, QFile::encodeName(target.path).toStdString(),
+                       [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); }, reason);
+        runner_.HideProgress();
+        if (outcome == ExportOutcome::Stopped) return false;
+        saved = outcome == ExportOutcome::Written;
     } else {
         if (!RoomFor(target, drawing)) return false;
         const ExportOutcome outcome = ExportDrawing(

@@ -12,7 +12,9 @@ class Canvas;
 class DrawingRunner;
 class QWidget;
 
-enum class SaveType { Png, Svg, Obj };
+// Svg is the walk's whole path; Plot the picture in vectors, what the area
+// shows (kept last, so that a type remembered from before keeps its number).
+enum class SaveType { Png, Svg, Obj, Plot };
 
 struct SaveTarget {
     QString path;
@@ -20,11 +22,16 @@ struct SaveTarget {
     bool operator==(const SaveTarget& o) const { return path == o.path && type == o.type; }
 };
 
-// The dialog's filters, in the order of SaveType.
+// The dialog's filters, the picture in vectors next to the path, and the
+// filter of each type.
 const QStringList& SaveFilters();
+const QString& FilterOf(SaveType type);
+SaveType TypeOfFilter(const QString& filter);
 
 // A name ending in a known type's ending (.png, .svg, .obj, in any case) is
 // written in that type; any other name gets the chosen type's ending added.
+// A .svg name is the path where the path is chosen, and else the picture in
+// vectors, as a .plot.svg name always is.
 SaveTarget TargetFor(const QString& typed, SaveType chosen);
 
 // "950 kB", "2,8 GB", "12 GB": a tenth below ten, in the locale's figures.

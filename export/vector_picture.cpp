@@ -95,6 +95,17 @@ bool Before(PixelXY a, PixelXY b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
 double Distance(PixelXY a, PixelXY b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
+uint64_t Mixed(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ Mixed(last + kind)); }
+
 }  // namespace
 
 std::vector<PixelXY> ClosedRun(PixelXY first, PixelXY last)
@@ -157,25 +168,6 @@ void VectorPicture::AddRun(const RuleLine& line, int64_t from, int64_t to)
     AddRun(line, from, middle);
     AddRun(line, middle, to);
 }
-
-namespace {
-
-uint64_t Mixed(uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
-
-namespace {
-
-size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ Mixed(last + kind)); }
-
-}  // namespace
 
 size_t VectorPicture::Find(const Key& key) const
 {

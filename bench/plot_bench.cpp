@@ -5,7 +5,7 @@
 // ordering, and the time beside that of the PNG. A markdown table on
 // standard output.
 //
-//   plot_bench             presets at 9 iterations and three big drawings
+//   plot_bench             presets at 9 iterations and four big drawings
 //   plot_bench --own       presets at their own iterations (the drawings
 //                          bench/plot_compare.sh gives a plotter's optimiser)
 #include <chrono>
@@ -100,6 +100,9 @@ int main(int argc, char** argv)
         Drawing large{"preset 6, 9 iterations, 1600x1200", 6, "", "9", {}};
         large.width = 1600, large.height = 1200;
         drawings.push_back(large);
+        Drawing dense{"preset 1, 12 iterations, 1600x1200", 1, "", "12", {}};
+        dense.width = 1600, dense.height = 1200;
+        drawings.push_back(dense);
     }
     std::printf("| drawing | lines | lines walked | segments | polylines | SVG bytes | length drawn | pen-up before | "
                 "pen-up after | time (s) | PNG time (s) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");

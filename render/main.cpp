@@ -323,19 +323,15 @@ bool Walk(Fractal& fractal, RenderHost& host, const std::vector<Output>& outputs
 void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, const RenderHost& host,
                    Interrupts& interrupts)
 {
-    if (interrupts.Arrived() != 0) {
-        const std::string note = StoppedNote(host.linesDrawn, host.linesTotal);
-        for (Output& output : outputs) {
-            if (output.svg) output.svg->Note(note);
-            if (output.obj) output.obj->Note(note);
-        }
+    const std::string note = interrupts.Arrived() != 0 ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
+    for (Output& output : outputs) {
+        if (output.svg) output.svg->Note(note);
+        if (output.obj) output.obj->Note(note);
     }
     auto dieIfAPipeIsGone = [&] {
         for (const Output& output : outputs)
             if (output.WriterError() == EPIPE) interrupts.DieOfBrokenPipe();
     };
-    const std::string command = "fractal-render " FRACTAL_VERSION ": " +
-                                RenderCommandLine(host.fields, options.width, options.height, options.view, "picture.plot.svg");
     for (Output& output : outputs) {
         if (output.svg) output.svg->Finish();
         if (output.obj) output.obj->Finish();
@@ -350,6 +346,11 @@ void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, c
     dieIfAPipeIsGone();
     for (Output& output : outputs) {
         if (!output.plot || output.plot->Overflowed()) continue;
+        // The command line that draws it again, and where it was stopped.
+        const std::string command =
+            "fractal-render " FRACTAL_VERSION ": " +
+            RenderCommandLine(host.fields, options.width, options.height, options.view, output.target) +
+            (note.empty() ? "" : "; " + note);
         const std::string svg = VectorSvg(options.width, options.height, command, output.plot->Ordered());
         errno = 0;
         if (std::fwrite(svg.data(), 1, svg.size(), output.Stream()) != svg.size() || std::fflush(output.Stream()) != 0)

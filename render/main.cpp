@@ -346,10 +346,11 @@ void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, c
     dieIfAPipeIsGone();
     for (Output& output : outputs) {
         if (!output.plot || output.plot->Overflowed()) continue;
-        // The command line that draws it again, and where it was stopped.
+        // The command line that draws it again (the same bytes under any
+        // name), and where it was stopped.
         const std::string command =
             "fractal-render " FRACTAL_VERSION ": " +
-            RenderCommandLine(host.fields, options.width, options.height, options.view, output.target) +
+            RenderCommandLine(host.fields, options.width, options.height, options.view, "picture.plot.svg") +
             (note.empty() ? "" : "; " + note);
         const std::string svg = VectorSvg(options.width, options.height, command, output.plot->Ordered());
         errno = 0;

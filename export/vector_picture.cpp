@@ -39,7 +39,7 @@ public:
         x = x0_ + (xMajor_ ? along : across);
         y = y0_ + (xMajor_ ? across : along);
     }
-    PixelXY Pixel(int64_t k) const
+    Point Pixel(int64_t k) const
     {
         int64_t x, y;
         At(k, x, y);
@@ -89,11 +89,11 @@ private:
 
 namespace {
 
-uint64_t Packed(PixelXY p) { return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y); }
+uint64_t Packed(Point p) { return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y); }
 
-bool Before(PixelXY a, PixelXY b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+bool Before(Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
-double Distance(PixelXY a, PixelXY b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double Distance(Point a, Point b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 uint64_t Mixed(uint64_t x)
 {
@@ -106,25 +106,12 @@ uint64_t Mixed(uint64_t x)
 
 size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ Mixed(last + kind)); }
 
-}  // namespace
-
-std::vector<PixelXY> ClosedRun(PixelXY first, PixelXY last)
-{
-    const RuleLine line(first.x, first.y, last.x, last.y);
-    std::vector<PixelXY> run;
-    run.reserve(static_cast<size_t>(line.Steps()) + 1);
-    for (int64_t k = 0; k < line.Steps(); ++k) run.push_back(line.Pixel(k));
-    run.push_back(last);
-    return run;
-}
-
-namespace {
 
 // Whether a run of a line is what the rule draws from its first pixel to
 // its last, both lit.
 bool RuleRun(const RuleLine& line, int64_t from, int64_t to)
 {
-    const PixelXY first = line.Pixel(from), last = line.Pixel(to);
+    const Point first = line.Pixel(from), last = line.Pixel(to);
     const RuleLine again(first.x, first.y, last.x, last.y);
     if (again.Steps() != to - from) return false;
     for (int64_t k = 1; k < to - from; ++k)
@@ -210,8 +197,8 @@ void VectorPicture::AddSegment(Segment segment)
             --live_;
             segment.kind = Kind::Closed;
         } else {
-            const PixelXY a = Before(segment.first, segment.last) ? segment.first : segment.last;
-            const PixelXY b = Before(segment.first, segment.last) ? segment.last : segment.first;
+            const Point a = Before(segment.first, segment.last) ? segment.first : segment.last;
+            const Point b = Before(segment.first, segment.last) ? segment.last : segment.first;
             if (Find(Key{Packed(a), Packed(b), Kind::Closed}) != SIZE_MAX) return;
         }
     }
@@ -231,7 +218,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     // Strokes between pixel centres: the plotter's view, in which a line
     // and its end pixel are one stroke whichever way it is drawn.
     struct Edge {
-        PixelXY a, b;
+        Point a, b;
         bool used;
     };
     std::vector<Edge> edges;
@@ -252,16 +239,16 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
 
     // From `start`, along unused strokes, going straight on where it can, so
     // that collinear continuations become one.
-    auto chain = [&](PixelXY start) {
+    auto chain = [&](Point start) {
         Polyline line{{start}};
-        PixelXY here = start;
+        Point here = start;
         int64_t dx = 0, dy = 0;
         for (;;) {
             const std::vector<uint32_t>& list = at[Packed(here)];
             int64_t best = -1;
             for (uint32_t e : list) {
                 if (edges[e].used) continue;
-                const PixelXY there = edges[e].a == here ? edges[e].b : edges[e].a;
+                const Point there = edges[e].a == here ? edges[e].b : edges[e].a;
                 const int64_t ex = int64_t(there.x) - here.x, ey = int64_t(there.y) - here.y;
                 const bool straight = ex * dy - ey * dx == 0 && ex * dx + ey * dy > 0;
                 if (best < 0 || straight) best = e;
@@ -272,7 +259,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
             edge.used = true;
             --unused[Packed(edge.a)];
             --unused[Packed(edge.b)];
-            const PixelXY there = edge.a == here ? edge.b : edge.a;
+            const Point there = edge.a == here ? edge.b : edge.a;
             const int64_t ex = int64_t(there.x) - here.x, ey = int64_t(there.y) - here.y;
             if (line.points.size() >= 2 && ex * dy - ey * dx == 0 && ex * dx + ey * dy > 0) line.points.back() = there;
             else line.points.push_back(there);
@@ -285,14 +272,14 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     for (int pass = 0; pass < 2; ++pass)
         for (const Edge& edge : edges) {
             if (edge.used) continue;
-            for (PixelXY end : {edge.a, edge.b})
+            for (Point end : {edge.a, edge.b})
                 if (!edge.used && (pass == 1 || unused[Packed(end)] % 2 == 1)) polylines.push_back(chain(end));
         }
 
-    const PixelXY origin{0, 0};
+    const Point origin{0, 0};
     auto travel = [&](const std::vector<Polyline>& list) {
         double sum = 0;
-        PixelXY pen = origin;
+        Point pen = origin;
         for (const Polyline& p : list) {
             sum += Distance(pen, p.points.front());
             pen = p.points.back();
@@ -309,7 +296,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     // Greedy: the nearest free end next, found in a grid of cells; the
     // polyline reversed where that end is its last.
     constexpr int kCell = 32;
-    auto cellOf = [](PixelXY p) {
+    auto cellOf = [](Point p) {
         return std::make_pair(static_cast<int32_t>(std::floor(p.x / double(kCell))),
                               static_cast<int32_t>(std::floor(p.y / double(kCell))));
     };
@@ -318,7 +305,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     int32_t minCx = INT32_MAX, maxCx = INT32_MIN, minCy = INT32_MAX, maxCy = INT32_MIN;
     for (size_t i = 0; i < polylines.size(); ++i)
         for (int end = 0; end < 2; ++end) {
-            const PixelXY p = end == 0 ? polylines[i].points.front() : polylines[i].points.back();
+            const Point p = end == 0 ? polylines[i].points.front() : polylines[i].points.back();
             const auto [cx, cy] = cellOf(p);
             grid[cellKey(cx, cy)].push_back(static_cast<uint32_t>(i * 2 + end));
             minCx = std::min(minCx, cx), maxCx = std::max(maxCx, cx), minCy = std::min(minCy, cy), maxCy = std::max(maxCy, cy);
@@ -326,7 +313,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     std::vector<bool> taken(polylines.size(), false);
     std::vector<Polyline> ordered;
     ordered.reserve(polylines.size());
-    PixelXY pen = origin;
+    Point pen = origin;
     const int64_t span = std::max<int64_t>(int64_t(maxCx) - minCx, int64_t(maxCy) - minCy) + 2;
     for (size_t n = 0; n < polylines.size(); ++n) {
         const auto [cx, cy] = cellOf(pen);
@@ -368,8 +355,8 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
     // travel to it and from it, twice over.
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < ordered.size(); ++i) {
-            const PixelXY before = i == 0 ? origin : ordered[i - 1].points.back();
-            const PixelXY first = ordered[i].points.front(), last = ordered[i].points.back();
+            const Point before = i == 0 ? origin : ordered[i - 1].points.back();
+            const Point first = ordered[i].points.front(), last = ordered[i].points.back();
             double now = Distance(before, first), turned = Distance(before, last);
             if (i + 1 < ordered.size()) {
                 now += Distance(last, ordered[i + 1].points.front());

@@ -18,11 +18,6 @@
 
 #include "platform/canvas.h"
 
-struct PixelXY {
-    int32_t x, y;
-    bool operator==(const PixelXY& o) const { return x == o.x && y == o.y; }
-};
-
 class RuleLine;
 
 class VectorPicture {
@@ -42,7 +37,7 @@ public:
     // `last` lit too where it is Closed (a single pixel where they are one).
     enum class Kind : uint8_t { HalfOpen, Closed, Dead };
     struct Segment {
-        PixelXY first, last;
+        Point first, last;
         Kind kind;
     };
     // Every segment kept; those taken back (Dead) light nothing.
@@ -50,7 +45,7 @@ public:
     size_t LiveSegments() const { return live_; }
 
     struct Polyline {
-        std::vector<PixelXY> points;  // a single point: one pixel alone
+        std::vector<Point> points;  // a single point: one pixel alone
     };
     struct Figures {
         size_t segments = 0, polylines = 0;
@@ -98,9 +93,6 @@ private:
     VectorPicture& picture_;
     FarPoint pen_;
 };
-
-// The pixels of the canvas's rule from `first` to `last`, both lit, in order.
-std::vector<PixelXY> ClosedRun(PixelXY first, PixelXY last);
 
 // The SVG of an ordered picture: the area's size, background and outline as
 // the path's SVG has them, `comment` (the drawing's command line) in a

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The pixels of the rule from one end to the other, both lit, in order.
+std::vector<Point> ClosedRun(int x0, int y0, int x1, int y1)
+{
+    std::vector<Point> run;
+    ForEachRulePixel(x0, y0, x1, y1, [&](int64_t x, int64_t y) { run.push_back({int32_t(x), int32_t(y)}); });
+    run.push_back({x1, y1});
+    return run;
+}
+
 // The segments drawn in black on `area`, by the rule, each end as its kind
 // says.
 void DrawSegments(const VectorPicture& picture, std::vector<Color>& bits, int width, int height)
@@ -61,7 +70,7 @@ struct Case {
     const char* name;
     std::vector<FarPoint> path;  // the first is where the pen starts
     size_t segments, polylines;
-    std::vector<std::vector<PixelXY>> ordered;  // where given
+    std::vector<std::vector<Point>> ordered;  // where given
 };
 
 TEST(VectorPicture, HandMadeCases)
@@ -156,9 +165,6 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
     }
 }
 
-}  // namespace
-
-namespace {
 
 // The rule draws a line alike from either end, both lit, which lets a line
 // and its way back be one segment.
@@ -167,7 +173,7 @@ TEST(VectorPicture, ALineAndItsWayBackAreOneSegment)
     for (int dx = -12; dx <= 12; ++dx)
         for (int dy = -12; dy <= 12; ++dy) {
             if (dx == 0 && dy == 0) continue;
-            std::vector<PixelXY> forth = ClosedRun({0, 0}, {dx, dy}), back = ClosedRun({dx, dy}, {0, 0});
+            std::vector<Point> forth = ClosedRun(0, 0, dx, dy), back = ClosedRun(dx, dy, 0, 0);
             std::reverse(back.begin(), back.end());
             EXPECT_EQ(forth, back) << dx << " " << dy;
             VectorPicture picture(40, 40, 10);

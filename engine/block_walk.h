@@ -9,9 +9,8 @@
 #include <type_traits>
 
 #include "engine/fractal_host.h"
+#include "engine/camera.h"
 #include "engine/move_block.h"
-#include "engine/pixel_view.h"
-#include "engine/projection.h"
 #include "engine/walk_cursor.h"
 #include "engine/walk_program.h"
 #include "platform/canvas.h"
@@ -32,8 +31,7 @@ struct CheckedMove {
     bool moved;  // all three coordinates were stored
     std::exception_ptr fault;
 };
-CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const projection::Coefficients& view,
-                        const PixelView& pixels);
+CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const Camera& camera);
 
 // What a walk does with each move besides drawing it: nothing, or tell a
 // sink. Separate instantiations, so that a walk without a sink pays nothing.
@@ -48,8 +46,8 @@ struct ReportMoves {
 
 class BlockDrawer {
 public:
-    BlockDrawer(const WalkProgram& program, Canvas& area, const PixelView& pixels)
-        : program_(program), view_(projection::View()), pixels_(pixels), area_(area)
+    BlockDrawer(const WalkProgram& program, Canvas& area, const Camera& camera)
+        : program_(program), camera_(camera), pixels_(camera.view), area_(area)
     {
     }
 
@@ -65,7 +63,7 @@ public:
         size_t drawn = 0;
         cursor.Fill(block_, limit);
         if (block_.count > 0) {
-            ProjectBlock(view_, pixels_, block_);
+            ProjectBlock(camera_, block_);
             // A path sink is told far pixels through any view but 1:1.
             const bool far = !pixels_.IsIdentity() && (block_.farPixels || area_.HasPathSink());
             auto farPixel = [this](size_t i) {
@@ -96,7 +94,7 @@ public:
         if (cursor.Unchecked()) {
             cursor.TakeUnchecked();
             const CheckedMove checked = MoveChecked(
-                {cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, screenX, screenY}, program_, view_, pixels_);
+                {cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, screenX, screenY}, program_, camera_);
             cursor.x = checked.turtle.x, cursor.y = checked.turtle.y, cursor.z = checked.turtle.z;
             screenX = checked.turtle.screenX, screenY = checked.turtle.screenY;
             if (checked.moved) report(cursor.x, cursor.y, cursor.z);
@@ -116,7 +114,7 @@ public:
 
 private:
     const WalkProgram& program_;
-    const projection::Coefficients& view_;
+    const Camera camera_;
     const PixelView pixels_;
     Canvas& area_;
     MoveBlock block_;

@@ -41,24 +41,24 @@ bool Stored(double v, double& out)
 // The box of the projections of a 3-D box, which bound those of every point
 // in it: the projection is monotone in each coordinate, through every
 // rounding, its store in single precision included.
-bool CornerBox(const float lo[3], const float hi[3], ScreenBox& out)
+bool CornerBox(const projection::Lens& lens, const float lo[3], const float hi[3], ScreenBox& out)
 {
     double values[4];
-    projection::CornerValues(projection::View(), lo, hi, values);
+    projection::CornerValues(lens, lo, hi, values);
     return Stored(values[0], out.left) && Stored(values[1], out.right) && Stored(values[2], out.top) &&
            Stored(values[3], out.bottom);
 }
 
 // Every move the cursor makes from where it stands, its projection into
 // `box`; false where a move comes near what single precision holds.
-bool IncludeMoves(WalkCursor& cursor, ScreenBox& box)
+bool IncludeMoves(const projection::Lens& lens, WalkCursor& cursor, ScreenBox& box)
 {
     MoveBlock block;
-    const PixelView oneToOne;
+    const Camera oneToOne{lens, {}};
     while (!cursor.Done()) {
         cursor.Fill(block, MoveBlock::kCapacity);
         if (cursor.Unchecked()) return false;
-        ProjectBlock(projection::View(), oneToOne, block);
+        ProjectBlock(oneToOne, block);
         for (size_t i = 0; i < block.count; ++i) Include(box, block.screenX[i], block.screenY[i]);
     }
     return true;
@@ -70,10 +70,10 @@ void Include(ScreenBox& box, const ScreenBox& more)
     Include(box, more.right, more.bottom);
 }
 
-bool IncludeCorners(ScreenBox& box, const float lo[3], const float hi[3])
+bool IncludeCorners(const projection::Lens& lens, ScreenBox& box, const float lo[3], const float hi[3])
 {
     ScreenBox corners;
-    if (!CornerBox(lo, hi, corners)) return false;
+    if (!CornerBox(lens, lo, hi, corners)) return false;
     Include(box, corners);
     return Finite(box);
 }
@@ -88,9 +88,9 @@ bool IncludeCorners(ScreenBox& box, const float lo[3], const float hi[3])
 // small). The box is then within about a 2048th of the curve's own.
 class Narrowing {
 public:
-    Narrowing(const WalkProgram& program, size_t levels, SubtreeSummaries& summaries, int64_t& budget,
-              uint64_t walkWork)
-        : program_(program), summaries_(summaries), budget_(budget), walkWork_(walkWork),
+    Narrowing(const projection::Lens& lens, const WalkProgram& program, size_t levels, SubtreeSummaries& summaries,
+              int64_t& budget, uint64_t walkWork)
+        : lens_(lens), program_(program), summaries_(summaries), budget_(budget), walkWork_(walkWork),
           cursor_(program, levels, 0, 0, 0, 0, 0)
     {
         lines_.push_back(1);
@@ -142,7 +142,7 @@ private:
     {
         const float point[3] = {x, y, z};
         double values[4], sx, sy;
-        projection::CornerValues(projection::View(), point, point, values);
+        projection::CornerValues(lens_, point, point, values);
         if (!Stored(values[0], sx) || !Stored(values[2], sy)) return false;
         Include(box, sx, sy);
         return true;
@@ -166,7 +166,7 @@ private:
         if (!Paths(height, s, p)) return false;
         const float lo[3] = {p[0].lo, p[1].lo, p[2].lo}, hi[3] = {p[0].hi, p[1].hi, p[2].hi};
         ScreenBox corners;
-        if (!CornerBox(lo, hi, corners)) return false;
+        if (!CornerBox(lens_, lo, hi, corners)) return false;
         if (corners.left >= known_.left - tolerance_ && corners.right <= known_.right + tolerance_ &&
             corners.top >= known_.top - tolerance_ && corners.bottom <= known_.bottom + tolerance_) {
             Include(box_, corners);
@@ -200,9 +200,10 @@ private:
         if (walked_ + lines_[height] > static_cast<double>(walkWork_)) return false;
         walked_ += lines_[height];
         cursor_.Restart(height, s.x, s.y, s.z, s.heading, s.pitch);
-        return IncludeMoves(cursor_, known_);
+        return IncludeMoves(lens_, cursor_, known_);
     }
 
+    const projection::Lens lens_;
     const WalkProgram& program_;
     SubtreeSummaries& summaries_;
     int64_t& budget_;
@@ -221,7 +222,7 @@ bool Walked(const WalkProgram& program, size_t levels, double lines, const Fract
     if (lines > static_cast<double>(work)) return false;
     WalkCursor cursor(program, levels, f.x, f.y, f.z, AngleIndex(f.heading), AngleIndex(f.pitch));
     ScreenBox walked = box;
-    if (!IncludeMoves(cursor, walked) || !Finite(walked)) return false;
+    if (!IncludeMoves(f.TheCamera().lens, cursor, walked) || !Finite(walked)) return false;
     box = walked;
     return true;
 }
@@ -232,6 +233,7 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
 {
     if (f.invalid || f.rejected || !f.word) return BoundsFrom::Unknown;
     const WalkProgram program(f.word.get(), f.alpha, f.beta, f.step);
+    const projection::Lens lens = f.TheCamera().lens;
     box = {f.screenX, f.screenY, f.screenX, f.screenY};  // the pen's start
     if (program.Moves() == 0) return BoundsFrom::Walk;
     const size_t levels = f.Levels();
@@ -253,11 +255,11 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
         const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};
         ScreenBox narrowed = box;
         int64_t narrowing = budget;
-        if (Narrowing(program, levels, summaries, narrowing, work / 4).Run(levels, {f.x, f.y, f.z, heading, pitch}, narrowed)) {
+        if (Narrowing(lens, program, levels, summaries, narrowing, work / 4).Run(levels, {f.x, f.y, f.z, heading, pitch}, narrowed)) {
             box = narrowed;
             return BoundsFrom::Summaries;
         }
-        return IncludeCorners(box, lo, hi) ? BoundsFrom::Summaries : BoundsFrom::Unknown;
+        return IncludeCorners(lens, box, lo, hi) ? BoundsFrom::Summaries : BoundsFrom::Unknown;
     }
     if (Walked(program, levels, lines, f, work, box)) return BoundsFrom::Walk;
 
@@ -265,7 +267,62 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
     float lo[3], hi[3];
     if (real.Box(Coord::X, levels, heading, lines, f.x, lo[0], hi[0]) &&
         real.Box(Coord::Y, levels, heading, lines, f.y, lo[1], hi[1]) &&
-        real.Box(Coord::Z, levels, pitch, lines, f.z, lo[2], hi[2]) && IncludeCorners(box, lo, hi))
+        real.Box(Coord::Z, levels, pitch, lines, f.z, lo[2], hi[2]) && IncludeCorners(lens, box, lo, hi))
         return BoundsFrom::RealPaths;
     return BoundsFrom::Unknown;
+}
+
+namespace {
+
+void IncludeSpace(float lo[3], float hi[3], float x, float y, float z)
+{
+    const float p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+}
+
+}  // namespace
+
+bool SpaceBounds(const Fractal& f, uint64_t work, float lo[3], float hi[3])
+{
+    if (f.invalid || f.rejected || !f.word) return false;
+    const WalkProgram program(f.word.get(), f.alpha, f.beta, f.step);
+    const float start[3] = {f.x, f.y, f.z};
+    for (int i = 0; i < 3; ++i) lo[i] = hi[i] = start[i];
+    if (program.Moves() == 0) return true;
+    const size_t levels = f.Levels();
+    if (levels > kMaxJumpLevels) return false;
+    const double lines = std::pow(static_cast<double>(program.Moves()), static_cast<double>(levels));
+    const int heading = AngleIndex(f.heading), pitch = AngleIndex(f.pitch);
+
+    // Small drawings are walked: that takes less than making summaries.
+    if (lines <= static_cast<double>(std::min<uint64_t>(work, kWalkedFirst))) {
+        WalkCursor cursor(program, levels, f.x, f.y, f.z, heading, pitch);
+        MoveBlock block;
+        while (!cursor.Done()) {
+            cursor.Fill(block, MoveBlock::kCapacity);
+            if (cursor.Unchecked()) return false;
+            for (size_t i = 0; i < block.count; ++i) IncludeSpace(lo, hi, block.x[i], block.y[i], block.z[i]);
+        }
+        return true;
+    }
+    SubtreeSummaries summaries(program, levels, size_t{56} << 20);
+    int64_t budget = static_cast<int64_t>(work / 32);
+    CoordPath x, y, z;
+    if (summaries.Resolve(Coord::X, levels, heading, f.x, x, budget) &&
+        summaries.Resolve(Coord::Y, levels, heading, f.y, y, budget) &&
+        summaries.Resolve(Coord::Z, levels, pitch, f.z, z, budget)) {
+        IncludeSpace(lo, hi, x.lo, y.lo, z.lo);
+        IncludeSpace(lo, hi, x.hi, y.hi, z.hi);
+        return true;
+    }
+    RealPaths real(program, summaries);
+    float rlo[3], rhi[3];
+    if (real.Box(Coord::X, levels, heading, lines, f.x, rlo[0], rhi[0]) &&
+        real.Box(Coord::Y, levels, heading, lines, f.y, rlo[1], rhi[1]) &&
+        real.Box(Coord::Z, levels, pitch, lines, f.z, rlo[2], rhi[2])) {
+        IncludeSpace(lo, hi, rlo[0], rlo[1], rlo[2]);
+        IncludeSpace(lo, hi, rhi[0], rhi[1], rhi[2]);
+        return true;
+    }
+    return false;
 }

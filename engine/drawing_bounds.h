@@ -21,4 +21,11 @@ enum class BoundsFrom {
 // too), from the fractal's state after an intake. `work` bounds what is
 // done, in moves' worth: counted, so the answer does not depend on the
 // machine. Unknown also for a drawing that would be refused or overflow.
+// Through the turn the fractal took at its intake.
 BoundsFrom DrawingBounds(const Fractal& fractal, uint64_t work, ScreenBox& box);
+
+// The box of every position the next Draw would reach, the start included,
+// in the turtle's own space: from the summaries or the moves, or where
+// neither does within `work`, from real arithmetic widened by a rounding
+// bound. False when none of these answers.
+bool SpaceBounds(const Fractal& fractal, uint64_t work, float lo[3], float hi[3]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/block_walk.h"
+#include "engine/drawing_bounds.h"
 #include "engine/jump_walk.h"
 #include "engine/presets.h"
 #include "engine/projection.h"
@@ -52,7 +53,33 @@ void Fractal::Clear()
 
 void Fractal::Project(float px, float py, float pz)
 {
-    projection::Project(projection::View(), px, py, pz, screenX, screenY);
+    projection::Project(lens_, px, py, pz, screenX, screenY);
+}
+
+Camera Fractal::TheCamera() const { return {lens_, view.IsValid() ? view : PixelView{}}; }
+
+// The lens for the turn asked for, its centre found again only for another
+// drawing: a drag turns the same drawing many times.
+void Fractal::TakeTurn()
+{
+    if (!turn.IsValid() || turn.IsNone()) {
+        lens_ = {};
+        return;
+    }
+    std::string key(word.get());
+    auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    add(&alpha, sizeof alpha), add(&beta, sizeof beta), add(&step, sizeof step);
+    add(&iterations, sizeof iterations), add(&x, sizeof x), add(&y, sizeof y), add(&z, sizeof z);
+    if (key != centreOf_) {
+        float lo[3], hi[3];
+        if (SpaceBounds(*this, kTurnCentreWork, lo, hi)) {
+            for (int i = 0; i < 3; ++i) centre_[i] = static_cast<float>((double{lo[i]} + double{hi[i]}) / 2);
+        } else {
+            centre_[0] = x, centre_[1] = y, centre_[2] = z;
+        }
+        centreOf_ = std::move(key);
+    }
+    lens_ = projection::TurnedLens(turn, centre_[0], centre_[1], centre_[2]);
 }
 
 void Fractal::ReadParameters()
@@ -80,8 +107,9 @@ void Fractal::ReadParameters()
         y = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit6)));
         z = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit7)));
         Clear();
+        TakeTurn();
         Project(x, y, z);
-        PlacePen(host_.DrawingArea(), Camera(), screenX, screenY);
+        PlacePen(host_.DrawingArea(), TheCamera().view, screenX, screenY);
         rejected = false;
     } catch (...) {
         rejected = true;
@@ -142,7 +170,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     if (invalid || rejected || !word) return;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
-    const PixelView camera = Camera();
+    const Camera camera = TheCamera();
     // A word without F never descends: its turns run once at the first level,
     // however deep the walk was asked to go.
     const size_t levels = moves == 0 ? 1 : LevelCount(depth);

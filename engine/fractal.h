@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "engine/camera.h"
 #include "engine/fractal_host.h"
 #include "engine/jump_settings.h"
 #include "engine/pixel_view.h"
@@ -43,6 +45,13 @@ public:
     // changes nothing else. One out of its bounds (which the windows and the
     // command line never give) is taken as 1:1.
     PixelView view;
+    // The curve turned before the projection, about the centre of its box
+    // (the start point where that box cannot be found within
+    // kTurnCentreWork). Taken at each intake; no turn skips it entirely.
+    Turn turn;
+    static constexpr uint64_t kTurnCentreWork = uint64_t{1} << 22;
+    // What the walks see through: the turn as last taken, and the view.
+    Camera TheCamera() const;
 
     // Told every move of the walks that follow; null for none.
     void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }
@@ -71,10 +80,14 @@ public:
     bool rejected = false;
 
 private:
-    PixelView Camera() const { return view.IsValid() ? view : PixelView{}; }
+    void TakeTurn();
     template <class Moves>
     void WalkWith(Moves report, float* x, float* y, float* z, int32_t* heading, int32_t* pitch, float depth);
 
     FractalHost& host_;
     MoveSink* moveSink_ = nullptr;
+    projection::Lens lens_;
+    // The drawing the turn's centre was found for, and that centre.
+    std::string centreOf_;
+    float centre_[3] = {0, 0, 0};
 };

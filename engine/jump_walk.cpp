@@ -11,8 +11,8 @@
 
 // The walk recurses over the word as the rule does. Before each subtree it
 // asks the summaries for the subtree's box, from the turtle's exact start.
-// The projection is monotone in x, y and z through every rounding (its four
-// coefficients are positive), so the box's corners bound every position's
+// The projection, turned or not, is monotone in x, y and z through every
+// rounding (each by the sign of its coefficient), so the box's corners bound every position's
 // projection; a corner whose projection would fault means the subtree is
 // walked, so a fault still comes at the same move. The subtree is jumped
 // when its pixels all lie beyond one edge of the area, or all on one pixel:
@@ -74,11 +74,11 @@ bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
 }  // namespace
 
 JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
-                   const PixelView& pixels, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
+                   const Camera& camera, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit),
       real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels),
-      host_(host), area_(host.DrawingArea()), view_(projection::View()), pixels_(pixels), writeBack_(std::move(writeBack)),
-      stats_(stats), t_(start), drawer_(program, area_, pixels), cursor_(program, levels, 0, 0, 0, 0, 0),
+      host_(host), area_(host.DrawingArea()), camera_(camera), pixels_(camera.view), writeBack_(std::move(writeBack)),
+      stats_(stats), t_(start), drawer_(program, area_, camera), cursor_(program, levels, 0, 0, 0, 0, 0),
       nextCheck_(kWalkCheckInterval),
       share_(settings.tryingShare)
 {
@@ -94,8 +94,9 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     total_ = lines_[levels];
     credit_ = std::min(share_ * total_, kFirstCreditMost);
     // A move shifts its projection by at most 1.65 |step| across and 2.05
-    // |step| down; moves this short may fold onto one pixel.
-    const double reach = pixels.scale * (3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)])));
+    // |step| down (turned, at most 2.2 |step| either way); moves this short
+    // may fold onto one pixel.
+    const double reach = pixels_.scale * (3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)])));
     margin_ = reach < 1 ? std::numeric_limits<double>::infinity() : reach + 2;
 }
 
@@ -247,7 +248,7 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
 {
     double values[4];
-    projection::CornerValues(view_, lo, hi, values);
+    projection::CornerValues(camera_.lens, lo, hi, values);
     if (!pixels_.IsIdentity()) {
         // Nothing wraps: the range of each axis is its ends'.
         double left, right, upper, lower;
@@ -333,7 +334,7 @@ void JumpWalk::Jump(size_t height, const CoordPath& x, const CoordPath& y, const
         if (!(penStale_ && (penBeyond_ & beyond) != 0)) {
             Settle();
             float screenX, screenY;
-            projection::Project(view_, x.first, y.first, z.first, screenX, screenY);
+            camera_.Project(x.first, y.first, z.first, screenX, screenY);
             LineToProjected(area_, pixels_, screenX, screenY);
         }
         penStale_ = true;
@@ -392,7 +393,7 @@ void JumpWalk::Serial(size_t height)
 void JumpWalk::Settle()
 {
     if (screenStale_) {
-        projection::Project(view_, t_.x, t_.y, t_.z, t_.screenX, t_.screenY);
+        camera_.Project(t_.x, t_.y, t_.z, t_.screenX, t_.screenY);
         screenStale_ = false;
     }
     if (penStale_) {

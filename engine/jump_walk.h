@@ -24,7 +24,7 @@ public:
     // `levels` as for WalkCursor. `writeBack` is given the turtle before
     // each question to the host, at the end and at a fault.
     JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
-             const PixelView& pixels, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats);
+             const Camera& camera, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats);
 
     // Walks the whole drawing, or until the host stops it. A fault is
     // rethrown once the turtle has been written back as it stood.
@@ -70,7 +70,7 @@ private:
     const size_t levels_;
     FractalHost& host_;
     Canvas& area_;
-    const projection::Coefficients& view_;
+    const Camera camera_;
     const PixelView pixels_;
     std::function<void(const Turtle&)> writeBack_;
     JumpStats& stats_;

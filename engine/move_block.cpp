@@ -31,9 +31,25 @@ FRACTAL_VECTOR_CLONES bool ProjectPositions(const projection::Coefficients& view
     return far != 0;
 }
 
+// The same through a turned lens.
+FRACTAL_VECTOR_CLONES bool ProjectTurned(const projection::Lens& lens, MoveBlock& b)
+{
+    const double* across = lens.across;
+    const double* down = lens.down;
+    int far = 0;
+    for (size_t i = 0; i < b.count; ++i) {
+        const float sx = static_cast<float>(projection::Turned(across, b.x[i], b.y[i], b.z[i]));
+        const float sy = static_cast<float>(projection::Turned(down, b.x[i], b.y[i], b.z[i]));
+        b.screenX[i] = sx;
+        b.screenY[i] = sy;
+        far |= static_cast<int>(std::fabs(sx) >= 0x1p31f) | static_cast<int>(std::fabs(sy) >= 0x1p31f);
+    }
+    return far != 0;
+}
+
 // The projections through the view, stored; returns whether some value is
 // 2^31 or more in magnitude. None can fault: the block's coordinates keep
-// the projections below 2^62, and the view's bounds the viewed values below
+// the projections below 2^62 (turned or not), and the view's bounds the viewed values below
 // 2^96.
 FRACTAL_VECTOR_CLONES bool ViewPositions(const PixelView& pixels, MoveBlock& b)
 {
@@ -78,9 +94,11 @@ void KeepWhole(MoveBlock& b)
 
 }  // namespace
 
-void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block)
+void ProjectBlock(const Camera& camera, MoveBlock& block)
 {
-    const bool far = ProjectPositions(view, block);
+    const PixelView& pixels = camera.view;
+    const bool far = camera.lens.turned ? ProjectTurned(camera.lens, block)
+                                        : ProjectPositions(projection::View(), block);
     block.farPixels = false;
     if (pixels.IsIdentity()) {
         if (far) {

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/pixel_view.h"
-#include "engine/projection.h"
+#include "engine/camera.h"
 
 struct MoveBlock {
     // Divides the walk's check interval, so that a block never straddles a
@@ -36,6 +35,6 @@ struct MoveBlock {
 constexpr double kBlockCoordinateLimit = 0x1p60;
 
 // Projects every position of the block and truncates it to its pixel, as
-// projection::Project and the pixel rule of the view do one at a time. Uses
+// the camera's projection and the pixel rule of its view do one at a time. Uses
 // the widest vector unit the processor has.
-void ProjectBlock(const projection::Coefficients& view, const PixelView& pixels, MoveBlock& block);
+void ProjectBlock(const Camera& camera, MoveBlock& block);

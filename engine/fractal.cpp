@@ -62,7 +62,9 @@ Camera Fractal::TheCamera() const { return {lens_, view.IsValid() ? view : Pixel
 // drawing: a drag turns the same drawing many times.
 void Fractal::TakeTurn()
 {
-    if (!turn.IsValid() || turn.IsNone()) {
+    // A whole turn is no turn: it draws the fixed view's pixels.
+    const Turn within{turn.IsValid() ? WithinHalfTurn(turn.across) : 0, turn.IsValid() ? WithinHalfTurn(turn.tilt) : 0};
+    if (within.IsNone()) {
         lens_ = {};
         return;
     }
@@ -79,7 +81,7 @@ void Fractal::TakeTurn()
         }
         centreOf_ = std::move(key);
     }
-    lens_ = projection::TurnedLens(turn, centre_[0], centre_[1], centre_[2]);
+    lens_ = projection::TurnedLens(within, centre_[0], centre_[1], centre_[2]);
 }
 
 void Fractal::ReadParameters()

@@ -43,6 +43,71 @@ TEST(Projection, KnownPoints)
     }
 }
 
+// Turned points against the fixed view of the same points turned by hand:
+// quarter turns about the vertical axis, a tilt of 90° (exact only to a
+// rounding), turns about a centre, which stays where it was.
+TEST(Projection, TurnedPointsWorkedOutByHand)
+{
+    const projection::Coefficients& v = projection::View();
+    const double n = std::sqrt(v.sinA * v.sinA + v.sinB * v.sinB);
+    const double hx = -v.sinA / n, hy = v.sinB / n;  // the tilt's axis, in the xy plane
+    struct Case {
+        Turn turn;
+        float centre[3];
+        float point[3];
+        double byHand[3];  // the point turned
+        bool exact;        // within 4 ulps in single precision; else within 1e-4
+    };
+    const Case cases[] = {
+        {{90, 0}, {0, 0, 0}, {100, 0, 0}, {0, -100, 0}, true},
+        {{-90, 0}, {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, true},
+        {{270, 0}, {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, true},
+        {{180, 0}, {0, 0, 0}, {100, 50, 7}, {-100, -50, 7}, true},
+        {{-180, 0}, {0, 0, 0}, {0, 0, 250}, {0, 0, 250}, true},
+        {{180, 0}, {10, 20, 30}, {10, 20, 30}, {10, 20, 30}, true},
+        {{180, 0}, {10, 20, 30}, {11, 20, 30}, {9, 20, 30}, true},
+        {{90, 0}, {-5, 5, 0}, {-5, 6, 9}, {-4, 5, 9}, true},
+        {{0, 90}, {0, 0, 0}, {0, 0, 100}, {100 * hy, -100 * hx, 0}, false},
+        {{0, 90}, {0, 0, 0}, {static_cast<float>(100 * hx), static_cast<float>(100 * hy), 0}, {100 * hx, 100 * hy, 0}, false},
+        {{0, -90}, {0, 0, 0}, {0, 0, 100}, {-100 * hy, 100 * hx, 0}, false},
+        {{90, 90}, {0, 0, 0}, {0, 0, 100}, {100 * hy, -100 * hx, 0}, false},
+    };
+    for (const Case& c : cases) {
+        const projection::Lens lens = projection::TurnedLens(c.turn, c.centre[0], c.centre[1], c.centre[2]);
+        ASSERT_TRUE(lens.turned);
+        float sx, sy;
+        projection::Project(lens, c.point[0], c.point[1], c.point[2], sx, sy);
+        const double wantX = c.byHand[1] * v.cosA - c.byHand[0] * v.cosB;
+        const double wantY = (c.byHand[2] - c.byHand[0] * v.sinB) - c.byHand[1] * v.sinA;
+        const std::string what = "turned " + std::to_string(c.turn.across) + ", " + std::to_string(c.turn.tilt) +
+                                 " point " + std::to_string(c.point[0]) + " " + std::to_string(c.point[1]) + " " +
+                                 std::to_string(c.point[2]);
+        if (c.exact) {
+            EXPECT_FLOAT_EQ(sx, static_cast<float>(wantX)) << what;
+            EXPECT_FLOAT_EQ(sy, static_cast<float>(wantY)) << what;
+        } else {
+            EXPECT_NEAR(sx, wantX, 1e-4) << what;
+            EXPECT_NEAR(sy, wantY, 1e-4) << what;
+        }
+    }
+    // A coordinate a turn sends to -0 adds nothing: the origin turned a
+    // quarter about itself lies at +0, on pixel 0.
+    const projection::Lens quarter = projection::TurnedLens({90, 0}, 0, 0, 0);
+    float sx, sy;
+    projection::Project(quarter, 0.0f, -0.0f, 0.0f, sx, sy);
+    EXPECT_EQ(sx, 0.0f);
+    EXPECT_FALSE(std::signbit(sx));
+    EXPECT_EQ(sy, 0.0f);
+    EXPECT_FALSE(std::signbit(sy));
+    EXPECT_EQ(PixelOf(sx, sy), (Point{0, 0}));
+    // No turn is the fixed view itself; a whole turn is no turn.
+    EXPECT_FALSE(projection::TurnedLens({}, 1, 2, 3).turned);
+    EXPECT_EQ(WithinHalfTurn(360), 0.0);
+    EXPECT_FALSE(std::signbit(WithinHalfTurn(-360)));
+    EXPECT_EQ(WithinHalfTurn(-540), 180.0);
+    EXPECT_EQ(WithinHalfTurn(190), -170.0);
+}
+
 TEST(Clear, FillsWithInfoBackgroundAndLeavesTheLastColumnAndRowBlack)
 {
     EngineFixture f;

@@ -212,7 +212,7 @@ public:
 };
 
 Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, uint64_t walkLimit = 0,
-            const PixelView& view = {})
+            const PixelView& view = {}, const Turn& turn = {})
 {
     StoppingHost host;
     host.stopAtCheck = stopAtCheck;
@@ -221,6 +221,7 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
     fractal.jumping = jumping;
     fractal.walkLimit = walkLimit;
     fractal.view = view;
+    fractal.turn = turn;
     fractal.Clear();
     fractal.ReadParameters();
     if (d.placed) {
@@ -492,6 +493,78 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
         if (HasFailure()) break;
     }
     EXPECT_GT(jumped, 1e6);
+}
+
+// Random turns, half of them through a view, over the table and over
+// random drawings: the walk that jumps draws what the walk in blocks
+// draws, and the smaller drawings what the rule draws move by move through
+// the same turned projection.
+TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsUnderTurns)
+{
+    std::mt19937 random(11);
+    std::vector<Drawing> drawings = TableOfDrawings();
+    const std::string commands = "FFF+-*/";
+    for (int n = 0; n < 300; ++n) {
+        std::string word;
+        const int length = 2 + static_cast<int>(random() % 8);
+        for (int i = 0; i < length; ++i) word += commands[random() % commands.size()];
+        size_t fs = 0;
+        for (char c : word) fs += c == 'F';
+        int iterations = 1;
+        while (fs > 1 && std::pow(static_cast<double>(fs), iterations + 1) <= 20000) ++iterations;
+        drawings.push_back({word, std::to_string(1 + random() % iterations), std::to_string(1 + random() % 60),
+                            std::to_string(static_cast<int>(random() % 720) - 360),
+                            std::to_string(static_cast<int>(random() % 720) - 360),
+                            std::to_string(static_cast<int>(random() % 1200) - 300),
+                            std::to_string(static_cast<int>(random() % 1200) - 300),
+                            std::to_string(static_cast<int>(random() % 1200) - 300)});
+    }
+    double jumped = 0;
+    int byTheRule = 0;
+    for (const Drawing& d : drawings) {
+        const Turn turn{static_cast<double>(random() % 7200) / 10 - 360, static_cast<double>(random() % 3600) / 10 - 180};
+        PixelView view;
+        if (random() % 2 == 0) {
+            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 25) - 12);
+            const double cx = static_cast<double>(random() % 4000) - 2000, cy = static_cast<double>(random() % 4000) - 2000;
+            view.offsetX = 318 - view.scale * cx;
+            view.offsetY = 250 - view.scale * cy;
+        }
+        char turned[64];
+        std::snprintf(turned, sizeof turned, " turned %g, %g through %g", turn.across, turn.tilt, view.scale);
+        const std::string what = Describe(d) + turned;
+        const Result expected = Draw(d, kWalkEveryMove, 0, 0, view, turn);
+        const Result jumping = Draw(d, kJumpEverywhere, 0, 0, view, turn);
+        ExpectSame(expected, jumping, what);
+        ExpectSame(expected, Draw(d, kChainPassesOnly, 0, 0, view, turn), what + " by chains only");
+        jumped += jumping.stats.linesJumped;
+        if (HasFailure()) break;
+
+        double lines = 0;
+        for (char c : d.word) lines += c == 'F';
+        if (d.placed || std::pow(lines, std::stod(d.iterations)) > 50000) continue;
+        HeadlessHost host;
+        host.fields = {d.word, d.iterations, d.step, d.alpha, d.x, d.y, d.z, d.beta};
+        Fractal taken(host);
+        taken.turn = turn;
+        taken.ReadParameters();
+        const WalkOutcome rule = Reference(d, 0, view, taken.TheCamera().lens);
+        if (!rule.fault.empty()) continue;
+        HeadlessHost area;
+        Fractal fractal(area);
+        fractal.Clear();
+        if (view.IsIdentity()) {
+            area.canvas.MoveTo(PixelOf(rule.startScreenX, rule.startScreenY));
+            for (const Point& end : rule.ends) area.canvas.LineTo(end);
+        } else {
+            area.canvas.MoveToFar(view.PixelOf(rule.startScreenX, rule.startScreenY));
+            for (const FarPoint& end : rule.farEnds) area.canvas.LineToFar(end);
+        }
+        EXPECT_TRUE(area.canvas.Raster() == jumping.raster) << what << " against the rule";
+        ++byTheRule;
+    }
+    EXPECT_GT(jumped, 1e6);
+    EXPECT_GT(byTheRule, 20);
 }
 
 // 60^9 = 10^16 lines: a straight word leaves the area at once, and each

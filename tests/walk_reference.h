@@ -46,6 +46,7 @@ struct ReferenceWalk {
     float step;
     uint64_t stopAfter;
     PixelView view;
+    projection::Lens lens;  // the fixed view unless turned
     WalkOutcome out{};
     bool stopped = false;
 
@@ -74,7 +75,7 @@ struct ReferenceWalk {
         out.x = fp::StoreSingle(std::cos(out.heading * k) * double{step} + double{out.x});
         out.y = fp::StoreSingle(std::sin(out.heading * k) * double{step} + double{out.y});
         out.z = fp::StoreSingle(std::cos(out.pitch * k) * double{step} + double{out.z});
-        projection::Project(projection::View(), out.x, out.y, out.z, out.screenX, out.screenY);
+        projection::Project(lens, out.x, out.y, out.z, out.screenX, out.screenY);
         // The 1:1 pixel is formed at every view: where it faults, the walk
         // faults, whatever the view.
         const Point pixel{fp::TruncToPixel(out.screenX), fp::TruncToPixel(out.screenY)};
@@ -98,14 +99,15 @@ struct Drawing {
     int32_t startHeading = 0, startPitch = 0;  // degrees, when placed
 };
 
-inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter, const PixelView& view = {})
+inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter, const PixelView& view = {},
+                             const projection::Lens& lens = {})
 {
     ReferenceWalk walk{d.word, StrToInt(d.alpha), StrToInt(d.beta),
-                       fp::StoreSingle(StrToFloat(d.step)), stopAfter, view};
+                       fp::StoreSingle(StrToFloat(d.step)), stopAfter, view, lens};
     walk.out.x = fp::StoreSingle(StrToFloat(d.x));
     walk.out.y = fp::StoreSingle(StrToFloat(d.y));
     walk.out.z = fp::StoreSingle(StrToFloat(d.z));
-    projection::Project(projection::View(), walk.out.x, walk.out.y, walk.out.z, walk.out.screenX, walk.out.screenY);
+    projection::Project(lens, walk.out.x, walk.out.y, walk.out.z, walk.out.screenX, walk.out.screenY);
     walk.out.startScreenX = walk.out.screenX, walk.out.startScreenY = walk.out.screenY;
     if (d.placed) {
         walk.out.x = d.startX, walk.out.y = d.startY, walk.out.z = d.startZ;

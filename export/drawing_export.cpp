@@ -49,6 +49,7 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
     Fractal fractal(host);
     fractal.walkLimit = walkLimit;
     fractal.view = drawing.view;
+    fractal.turn = drawing.turn;
     fractal.Clear();
     fractal.ReadParameters();
 
@@ -107,7 +108,7 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     bool written = false;
     // Where the drawing on screen was stopped, the path ends too.
     // A path cut where the drawing was stopped says so, as fractal-render's do.
-    const double total = ExportLines(DrawingRecord{drawing.fields, 0, drawing.view});
+    const double total = ExportLines(DrawingRecord{drawing.fields, 0, drawing.view, drawing.turn});
     const std::string note =
         drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total ? StoppedNote(drawing.stoppedAt, total) : "";
     if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
@@ -126,6 +127,7 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawin
     Fractal fractal(host);
     fractal.walkLimit = drawing.stoppedAt;
     fractal.view = drawing.view;
+    fractal.turn = drawing.turn;
     fractal.Clear();
     fractal.ReadParameters();
     const int width = host.canvas.Width(), height = host.canvas.Height();
@@ -143,7 +145,7 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawin
         return ExportOutcome::Failed;
     }
     const std::string svg =
-        VectorSvg(width, height, program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, "fractal.plot.svg"),
+        VectorSvg(width, height, program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn, "fractal.plot.svg"),
                   picture.Ordered());
     OutputFile file;
     std::string error;
@@ -167,6 +169,7 @@ double ExportLines(const DrawingRecord& drawing)
     host.fields = drawing.fields;
     Fractal fractal(host);
     fractal.view = drawing.view;
+    fractal.turn = drawing.turn;
     fractal.Clear();
     fractal.ReadParameters();
     const double total = fractal.LinesTotal();

@@ -11,6 +11,7 @@
 
 #include "engine/fractal_host.h"
 #include "engine/pixel_view.h"
+#include "engine/turn.h"
 
 // Text is the "x y" lines of fractal-render's --path.
 enum class PathFormat { Svg, Obj, Text };
@@ -21,6 +22,9 @@ struct DrawingRecord {
     uint64_t stoppedAt = 0;
     // The view it was drawn through: an SVG or text path is in its pixels.
     PixelView view;
+    // The turn it was drawn with: an SVG or text path is in the turned
+    // view's pixels; an OBJ stays the turtle's own path.
+    Turn turn;
 };
 
 enum class ExportOutcome { Written, Stopped, Failed };

@@ -35,8 +35,10 @@ std::string ViewArgument(const PixelView& view)
     return Exact(view.scale) + "," + Exact(view.offsetX) + "," + Exact(view.offsetY);
 }
 
+std::string TurnArgument(const Turn& turn) { return Exact(turn.across) + "," + Exact(turn.tilt); }
+
 std::string RenderCommandLine(const std::array<std::string, kFieldCount>& fields, int width, int height,
-                              const PixelView& view, const std::string& output)
+                              const PixelView& view, const Turn& turn, const std::string& output)
 {
     static const char* const kOptions[kFieldCount] = {"--word", "--iterations", "--step", "--alpha",
                                                       "--x",    "--y",          "--z",    "--beta"};
@@ -45,6 +47,7 @@ std::string RenderCommandLine(const std::array<std::string, kFieldCount>& fields
     for (int i : {0, 1, 2, 3, 7, 4, 5, 6}) line += std::string(" ") + kOptions[i] + "=" + Quoted(fields[i]);
     if (width != kAreaWidth || height != kAreaHeight)
         line += " --size=" + std::to_string(width) + "x" + std::to_string(height);
+    if (!turn.IsNone()) line += " --turn=" + TurnArgument(turn);
     if (!view.IsIdentity()) line += " --view=" + ViewArgument(view);
     return line + " -o " + Quoted(output);
 }

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fractal-render command line that draws a picture of the window again,
-// byte for byte: its field texts, its area's size and its view.
+// byte for byte: its field texts, its area's size, its view and its turn.
 #include <array>
 #include <string>
 
 #include "engine/fractal_host.h"
 #include "engine/pixel_view.h"
+#include "engine/turn.h"
 
 // Each text quoted for a POSIX shell; the view's numbers written so that
 // they read back to the same doubles, with a point whatever the locale.
 std::string RenderCommandLine(const std::array<std::string, kFieldCount>& fields, int width, int height,
-                              const PixelView& view, const std::string& output);
+                              const PixelView& view, const Turn& turn, const std::string& output);
 
 // The three numbers of --view: SCALE,OX,OY.
 std::string ViewArgument(const PixelView& view);
+// The two numbers of --turn: ACROSS,TILT.
+std::string TurnArgument(const Turn& turn);

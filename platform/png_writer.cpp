@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -50,16 +51,9 @@ private:
 
 }  // namespace
 
-bool WritePng(const Canvas& canvas, FILE* file)
+bool PackRows(const Canvas& canvas, const std::function<bool(const std::vector<unsigned char>&)>& piece)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    ChunkedOutput out(file);
-    std::vector<unsigned char> header;
-    PutU32(header, static_cast<uint32_t>(w));
-    PutU32(header, static_cast<uint32_t>(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
-    if (!out.Write({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) || !out.Chunk("IHDR", header)) return false;
-
     z_stream zs{};
     if (deflateInit(&zs, 6) != Z_OK) return false;
     std::unique_ptr<z_stream, int (*)(z_stream*)> cleanup(&zs, &deflateEnd);
@@ -76,7 +70,7 @@ bool WritePng(const Canvas& canvas, FILE* file)
         if (zs.avail_out != 0 && !all) return true;
         const size_t n = packed.size() - zs.avail_out;
         if (n == 0) return true;
-        const bool written = out.Chunk("IDAT", std::vector<unsigned char>(packed.begin(), packed.begin() + n));
+        const bool written = piece(std::vector<unsigned char>(packed.begin(), packed.begin() + n));
         zs.next_out = packed.data();
         zs.avail_out = static_cast<uInt>(packed.size());
         return written;
@@ -107,7 +101,83 @@ bool WritePng(const Canvas& canvas, FILE* file)
         }
     }
     if (!pack(nullptr, 0, true)) return false;
-    return drain(true) && out.Chunk("IEND", {});
+    return drain(true);
+}
+
+namespace {
+
+std::vector<unsigned char> Header(int w, int h)
+{
+    std::vector<unsigned char> header;
+    PutU32(header, static_cast<uint32_t>(w));
+    PutU32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
+    return header;
+}
+
+const std::vector<unsigned char> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+}  // namespace
+
+bool WritePng(const Canvas& canvas, FILE* file)
+{
+    ChunkedOutput out(file);
+    if (!out.Write(kSignature) || !out.Chunk("IHDR", Header(canvas.Width(), canvas.Height()))) return false;
+    return PackRows(canvas, [&](const std::vector<unsigned char>& piece) { return out.Chunk("IDAT", piece); }) &&
+           out.Chunk("IEND", {});
+}
+
+AnimatedPng::AnimatedPng(int width, int height, uint16_t delayNumerator, uint16_t delayDenominator)
+    : width_(width), height_(height), delayNumerator_(delayNumerator), delayDenominator_(delayDenominator)
+{
+}
+
+bool AnimatedPng::AddFrame(const Canvas& canvas)
+{
+    std::vector<std::vector<unsigned char>> pieces;
+    if (!PackRows(canvas, [&](const std::vector<unsigned char>& piece) {
+            pieces.push_back(piece);
+            return true;
+        }))
+        return false;
+    frames_.push_back(std::move(pieces));
+    return true;
+}
+
+bool AnimatedPng::Write(FILE* file) const
+{
+    if (frames_.empty()) return false;
+    ChunkedOutput out(file);
+    if (!out.Write(kSignature) || !out.Chunk("IHDR", Header(width_, height_))) return false;
+    std::vector<unsigned char> control;
+    PutU32(control, static_cast<uint32_t>(frames_.size()));
+    PutU32(control, 0);  // played for ever
+    if (!out.Chunk("acTL", control)) return false;
+    uint32_t sequence = 0;
+    for (size_t f = 0; f < frames_.size(); ++f) {
+        std::vector<unsigned char> frame;
+        PutU32(frame, sequence++);
+        PutU32(frame, static_cast<uint32_t>(width_));
+        PutU32(frame, static_cast<uint32_t>(height_));
+        PutU32(frame, 0);  // x offset
+        PutU32(frame, 0);  // y offset
+        frame.insert(frame.end(), {static_cast<unsigned char>(delayNumerator_ >> 8), static_cast<unsigned char>(delayNumerator_),
+                                   static_cast<unsigned char>(delayDenominator_ >> 8), static_cast<unsigned char>(delayDenominator_),
+                                   0, 0});  // nothing disposed, nothing blended: each frame is whole
+        if (!out.Chunk("fcTL", frame)) return false;
+        for (const std::vector<unsigned char>& piece : frames_[f]) {
+            if (f == 0) {
+                // The first frame is the picture a viewer without animation shows.
+                if (!out.Chunk("IDAT", piece)) return false;
+            } else {
+                std::vector<unsigned char> data;
+                PutU32(data, sequence++);
+                data.insert(data.end(), piece.begin(), piece.end());
+                if (!out.Chunk("fdAT", data)) return false;
+            }
+        }
+    }
+    return out.Chunk("IEND", {});
 }
 
 bool WritePng(const Canvas& canvas, const std::string& path)

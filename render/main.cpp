@@ -200,6 +200,7 @@ std::string ReadDrawing(const RenderOptions& options, RenderHost& host, Fractal&
     host.SetPresetFields(options.preset);
     for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
     fractal.view = options.view;
+    fractal.turn = options.turn;
     fractal.Clear();
     fractal.ReadParameters();
     if (!host.messages.empty()) return host.messages.front();
@@ -316,12 +317,44 @@ bool Walk(Fractal& fractal, RenderHost& host, const std::vector<Output>& outputs
     return walked;
 }
 
+// The frames of a whole turn across, for the PNG outputs to hold as an
+// animated PNG: the first is the walk's own picture, each other is drawn
+// afresh, turned on by 360/N degrees about the same centre. An interruption
+// keeps the frames finished before it. Null without --turntable.
+std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const RenderHost& host, Interrupts& interrupts,
+                                       TerminalProgress& progress)
+{
+    if (options.turntable == 0 || options.png.empty()) return nullptr;
+    const int frames = options.turntable;
+    // A whole turn in four seconds.
+    auto spin = std::make_unique<AnimatedPng>(options.width, options.height, 4, static_cast<uint16_t>(frames));
+    if (!spin->AddFrame(host.canvas)) throw std::bad_alloc();
+    for (int i = 1; i < frames && interrupts.Arrived() == 0; ++i) {
+        RenderOptions frame = options;
+        frame.turn.across = WithinHalfTurn(options.turn.across + 360.0 * i / frames);
+        RenderHost frameHost(options.width, options.height, progress, interrupts);
+        Fractal fractal(frameHost);
+        ReadDrawing(frame, frameHost, fractal);  // taken as the first frame's was
+        interrupts.Drawing();
+        try {
+            fractal.Draw();
+        } catch (const Exception&) {
+            // The first frame's walk ended at the same fault, and said so.
+        }
+        interrupts.DrawingDone();
+        progress.Clear();
+        if (interrupts.Arrived() != 0) break;
+        if (!spin->AddFrame(frameHost.canvas)) throw std::bad_alloc();
+    }
+    return spin;
+}
+
 // The writers ended (a path cut by an interruption says so at its end),
 // and the pictures encoded. A reader gone from a pipe ends the program as
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
 void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, const RenderHost& host,
-                   Interrupts& interrupts)
+                   Interrupts& interrupts, const AnimatedPng* spin)
 {
     const std::string note = interrupts.Arrived() != 0 ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
     for (Output& output : outputs) {
@@ -341,7 +374,8 @@ void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, c
     for (Output& output : outputs) {
         if (output.type != Type::Png) continue;
         errno = 0;
-        if (!WritePng(host.canvas, output.Stream())) output.error = errno != 0 ? errno : EIO;
+        if (!(spin != nullptr ? spin->Write(output.Stream()) : WritePng(host.canvas, output.Stream())))
+            output.error = errno != 0 ? errno : EIO;
     }
     dieIfAPipeIsGone();
     for (Output& output : outputs) {
@@ -350,7 +384,7 @@ void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, c
         // name), and where it was stopped.
         const std::string command =
             "fractal-render " FRACTAL_VERSION ": " +
-            RenderCommandLine(host.fields, options.width, options.height, options.view, "picture.plot.svg") +
+            RenderCommandLine(host.fields, options.width, options.height, options.view, options.turn, "picture.plot.svg") +
             (note.empty() ? "" : "; " + note);
         const std::string svg = VectorSvg(options.width, options.height, command, output.plot->Ordered());
         errno = 0;
@@ -517,7 +551,8 @@ int Run(int argc, char** argv)
     MoveTee moves;
     StartWriters(outputs, options, host, fractal, lines, moves);
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
-    FinishWriting(outputs, options, host, interrupts);
+    const std::unique_ptr<AnimatedPng> spin = Turntable(options, host, interrupts, progress);
+    FinishWriting(outputs, options, host, interrupts, spin.get());
 
     int standardOutputError = 0;
     const bool written = ReadyOutputs(outputs, standardOutputError) && PlaceOutputs(outputs, interrupts);

@@ -63,6 +63,21 @@ const char* const kRenderHelp =
     "                        and at most 2^32, offsets within 2^64. Default\n"
     "                        1,0,0. The window's context menu copies the exact\n"
     "                        command line of what it shows.\n"
+    "      --turn=ACROSS,TILT\n"
+    "                        turn the curve before the projection, as dragging\n"
+    "                        with the right button does in the window: ACROSS\n"
+    "                        degrees about the axis that shows as vertical,\n"
+    "                        then TILT toward the viewer, both about the centre\n"
+    "                        of the drawing's box (its start point when that box\n"
+    "                        is not found quickly). Two numbers with a decimal\n"
+    "                        point whatever the locale; default 0,0, the fixed\n"
+    "                        view. The walk and its faults are the same; the\n"
+    "                        .obj stays the turtle's own path.\n"
+    "      --turntable=N     every PNG output becomes an animated PNG of N frames\n"
+    "                        (1 to 360) of a whole turn across, starting from\n"
+    "                        --turn, a turn in 4 seconds; viewers that know only\n"
+    "                        PNG show the first frame. Other outputs are of the\n"
+    "                        first frame.\n"
     "  -q, --quiet           no progress display on the terminal\n"
     "  -h, --help            show this text and exit\n"
     "  -V, --version         show the version and exit\n"
@@ -102,6 +117,8 @@ enum OptionId {
     kPath = 256,
     kMaxSize,
     kView,
+    kTurn,
+    kTurntable,
     kWord,
     kIterations,
     kStep,
@@ -127,6 +144,8 @@ const option kLongOptions[] = {
     {"size", required_argument, nullptr, kSize},
     {"max-size", required_argument, nullptr, kMaxSize},
     {"view", required_argument, nullptr, kView},
+    {"turn", required_argument, nullptr, kTurn},
+    {"turntable", required_argument, nullptr, kTurntable},
     {"quiet", no_argument, nullptr, kQuiet},
     {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
@@ -242,6 +261,34 @@ std::string ParseView(const std::string& text, RenderOptions& options)
     return "";
 }
 
+// Two numbers, degrees, read the same under every locale, as --view's.
+std::string ParseTurn(const std::string& text, RenderOptions& options)
+{
+    double v[2];
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    for (int i = 0; i < 2; ++i) {
+        const std::from_chars_result r = std::from_chars(p, end, v[i]);
+        const bool last = i == 1;
+        if (r.ec != std::errc() || !std::isfinite(v[i]) || (last ? r.ptr != end : (r.ptr == end || *r.ptr != ','))) {
+            return "--turn takes ACROSS,TILT, two numbers of degrees with a decimal point, not '" + text + "'";
+        }
+        p = r.ptr + 1;
+    }
+    options.turn = {v[0], v[1]};
+    return "";
+}
+
+std::string ParseTurntable(const std::string& text, RenderOptions& options)
+{
+    long long frames = 0;
+    if (!ParseDimension(text, frames) || frames < 1 || frames > kMostTurntableFrames)
+        return "--turntable takes a number of frames from 1 to " + std::to_string(kMostTurntableFrames) + ", not '" +
+               text + "'";
+    options.turntable = static_cast<int>(frames);
+    return "";
+}
+
 // Sorts the outputs by type, once --format is known: the ending of a name
 // says its type, in any case; --format gives one to "-" and to a name
 // without a known ending.
@@ -306,6 +353,8 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         case kSize: problem = ParseSize(value, options); break;
         case kMaxSize: problem = ParseMaxSize(value, options); break;
         case kView: problem = ParseView(value, options); break;
+        case kTurn: problem = ParseTurn(value, options); break;
+        case kTurntable: problem = ParseTurntable(value, options); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
         case kHelp: options.help = true; break;

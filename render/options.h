@@ -7,6 +7,7 @@
 
 #include "engine/fractal_host.h"
 #include "engine/pixel_view.h"
+#include "engine/turn.h"
 #include "export/headless_host.h"
 
 // A raster larger than this is refused rather than half allocated.
@@ -14,6 +15,8 @@ constexpr unsigned long long kMaxRasterBytes = 1ull << 30;
 // Longer field texts are refused: no field holds more than 60 characters,
 // and a word this long could not be drawn in any useful time anyway.
 constexpr size_t kMaxFieldText = 65536;
+// The most frames a turntable may have: a frame a degree.
+constexpr int kMostTurntableFrames = 360;
 
 struct RenderOptions {
     int preset = 7;
@@ -29,6 +32,8 @@ struct RenderOptions {
     int width = kAreaWidth;
     int height = kAreaHeight;
     PixelView view;  // 1:1 unless --view
+    Turn turn;       // none unless --turn
+    int turntable = 0;  // frames of a full turn, for an animated PNG; 0 for none
 };
 
 // Fills `options` from the arguments; returns "" or, for a usage error, the

@@ -268,5 +268,5 @@ void TForm1::FitDrawing()
 QString TForm1::RenderCommand() const
 {
     return QString::fromStdString(
-        RenderCommandLine(drawn_.fields, Image1->width(), Image1->height(), drawn_.view, "kresba.png"));
+        RenderCommandLine(drawn_.fields, Image1->width(), Image1->height(), drawn_.view, drawn_.turn, "kresba.png"));
 }

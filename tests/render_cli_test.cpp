@@ -134,6 +134,14 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--view 1,0,nan", 2, "--view takes a SCALE above 0"},
         {"--view 4294967297,0,0", 2, "--view takes a SCALE above 0"},
         {"--view 1,0,-18446744073709555000", 2, "--view takes a SCALE above 0"},
+        {"--turn 30", 2, "--turn takes ACROSS,TILT, two numbers of degrees with a decimal point, not '30'"},
+        {"--turn 30,1,2", 2, "--turn takes ACROSS,TILT"},
+        {"--turn 30,inf", 2, "--turn takes ACROSS,TILT"},
+        {"--turn '30,-1e999'", 2, "--turn takes ACROSS,TILT"},
+        {"--turn 30,", 2, "--turn takes ACROSS,TILT"},
+        {"--turntable 0 -o x.png", 2, "--turntable takes a number of frames from 1 to 360, not '0'"},
+        {"--turntable 361 -o x.png", 2, "--turntable takes a number of frames from 1 to 360"},
+        {"--turntable 2.5 -o x.png", 2, "--turntable takes a number of frames"},
     };
     for (const auto& c : cases) {
         const Outcome out = Render(c.args + " 2>/dev/null");
@@ -378,6 +386,98 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
     ASSERT_EQ(Render("-o " + plain).status, 0);
     ASSERT_EQ(Render("--view=1,0,0 -o " + oneToOne).status, 0);
     EXPECT_EQ(ReadFile(plain), ReadFile(oneToOne));
+}
+
+// A turn read the same under any locale, its path that of the engine
+// turned; no turn and a whole turn are the fixed view byte for byte.
+TEST(RenderTurn, ThePathIsThatOfTheEngineTurned)
+{
+    for (const char* turn : {"30,-15", "-90.5,45", "0,90"}) {
+        const Outcome out = Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 5 --path --turn " + turn);
+        ASSERT_EQ(out.status, 0) << turn;
+        RecordingHost recorder;
+        recorder.SetPresetFields(5);
+        Fractal fractal(recorder);
+        std::sscanf(turn, "%lf,%lf", &fractal.turn.across, &fractal.turn.tilt);
+        fractal.Clear();
+        fractal.ReadParameters();
+        std::string expected = std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
+        fractal.Draw();
+        for (const Point& p : recorder.ends) expected += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        EXPECT_EQ(out.out, expected) << turn;
+        EXPECT_NE(out.out, Render("--preset 5 --path").out) << turn;
+    }
+    const std::string plain = Temp("turn_plain.png");
+    ASSERT_EQ(Render("-o " + plain).status, 0);
+    for (const char* none : {"0,0", "360,-720", "-0,0"}) {
+        const std::string turned = Temp("turn_none.png");
+        ASSERT_EQ(Render(std::string("--turn=") + none + " -o " + turned).status, 0);
+        EXPECT_EQ(ReadFile(plain), ReadFile(turned)) << none;
+    }
+    const std::string plot = Temp("turn.plot.svg");
+    ASSERT_EQ(Render("--turn=12.5,-3 --view=2,-300,-200 -o " + plot).status, 0);
+    EXPECT_NE(ReadFile(plot).find("--turn=12.5,-3 --view=2,-300,-200"), std::string::npos);
+}
+
+// The chunks of an animated PNG: one acTL naming N frames, a fcTL a frame
+// with sequence numbers running on through the fdAT chunks, the first
+// frame the IDAT of the picture turned as the first frame is.
+TEST(RenderTurn, ATurntableIsAnAnimatedPngWhoseFirstFrameIsThePicture)
+{
+    struct Chunk {
+        std::string type, data;
+    };
+    auto chunks = [](const std::string& png) {
+        std::vector<Chunk> out;
+        for (size_t at = 8; at + 12 <= png.size();) {
+            const uint32_t n = (uint32_t{static_cast<unsigned char>(png[at])} << 24) |
+                               (uint32_t{static_cast<unsigned char>(png[at + 1])} << 16) |
+                               (uint32_t{static_cast<unsigned char>(png[at + 2])} << 8) | static_cast<unsigned char>(png[at + 3]);
+            out.push_back({png.substr(at + 4, 4), png.substr(at + 8, n)});
+            at += 12 + n;
+        }
+        return out;
+    };
+    auto u32 = [](const std::string& s, size_t at) {
+        return (uint32_t{static_cast<unsigned char>(s[at])} << 24) | (uint32_t{static_cast<unsigned char>(s[at + 1])} << 16) |
+               (uint32_t{static_cast<unsigned char>(s[at + 2])} << 8) | static_cast<unsigned char>(s[at + 3]);
+    };
+    const std::string spin = Temp("spin.png"), first = Temp("spin_first.png"), quarter = Temp("spin_quarter.png");
+    ASSERT_EQ(Render("--preset 3 --turn=10,20 --turntable 4 -o " + spin).status, 0);
+    ASSERT_EQ(Render("--preset 3 --turn=10,20 -o " + first).status, 0);
+    ASSERT_EQ(Render("--preset 3 --turn=100,20 -o " + quarter).status, 0);
+    const std::vector<Chunk> animated = chunks(ReadFile(spin));
+    std::vector<std::string> types;
+    for (const Chunk& c : animated) types.push_back(c.type);
+    std::string idat, frame2;
+    uint32_t sequence = 0;
+    int frame = -1;
+    for (const Chunk& c : animated) {
+        if (c.type == "acTL") {
+            EXPECT_EQ(u32(c.data, 0), 4u);
+        } else if (c.type == "fcTL") {
+            EXPECT_EQ(u32(c.data, 0), sequence++);
+            EXPECT_EQ(u32(c.data, 4), 636u);
+            EXPECT_EQ(u32(c.data, 8), 503u);
+            ++frame;
+        } else if (c.type == "fdAT") {
+            EXPECT_EQ(u32(c.data, 0), sequence++);
+            if (frame == 1) frame2 += c.data.substr(4);
+        } else if (c.type == "IDAT") {
+            idat += c.data;
+        }
+    }
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types[1], "acTL");
+    EXPECT_EQ(types.back(), "IEND");
+    std::string plainIdat, quarterIdat;
+    for (const Chunk& c : chunks(ReadFile(first)))
+        if (c.type == "IDAT") plainIdat += c.data;
+    for (const Chunk& c : chunks(ReadFile(quarter)))
+        if (c.type == "IDAT") quarterIdat += c.data;
+    EXPECT_EQ(idat, plainIdat);
+    EXPECT_EQ(frame2, quarterIdat) << "the second of four frames is turned on by 90 degrees";
 }
 
 TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)

@@ -47,12 +47,14 @@ inline std::ostream& operator<<(std::ostream& os, const Box& b)
 
 // What the draw button would draw for these eight field texts, on a fresh
 // area, through a view: the reference for the window's raster.
-inline std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields, const PixelView& view = {})
+inline std::vector<Color> Reference(const std::array<std::string, kFieldCount>& fields, const PixelView& view = {},
+                                    const Turn& turn = {})
 {
     HeadlessHost host;
     host.fields = fields;
     Fractal engine(host);
     engine.view = view;
+    engine.turn = turn;
     engine.Clear();
     engine.ReadParameters();
     engine.Draw();

@@ -299,6 +299,117 @@ TEST_F(Windows, ThePreviewShowsTheCurveWithoutTheOutline)
     EXPECT_EQ(preview.pixel(635, 100), QColor(Qt::black).rgb()) << "the area's own outline stays";
 }
 
+// A right drag turns by the drag, the picture following the pointer, and
+// only its end is visited; Shift with the left button does the same; a
+// right click without a drag opens the menu, whose "back to the
+// axonometric view" gives the first picture pixel for pixel.
+TEST_F(Windows, ARightDragTurnsTheCurveAndARightClickOpensTheMenu)
+{
+    const std::vector<Color> first = Raster();
+    const std::array<std::string, kFieldCount> fields = Fields();
+    QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+    QTest::mouseMove(Form1->Image1, QPoint(260, 180));
+    EXPECT_EQ(Form1->CurrentTurn(), (Turn{30, -10})) << "the curve follows the pointer before the release";
+    QTest::mouseMove(Form1->Image1, QPoint(240, 230));
+    QTest::mouseRelease(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(240, 230));
+    const Turn turned{20, 15};
+    EXPECT_EQ(Form1->CurrentTurn(), turned);
+    EXPECT_EQ(Form1->View(), PixelView{}) << "a turn leaves the view";
+    EXPECT_EQ(Raster(), Reference(fields, {}, turned));
+    EXPECT_NE(Raster(), first);
+    EXPECT_EQ(Form1->GroupBox1->title(), QString::fromUtf8("Izometria – otočená 20°, 15°"));
+
+    QTest::mousePress(Form1->Image1, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QTest::mouseMove(Form1->Image1, QPoint(80, 103));
+    QTest::mouseRelease(Form1->Image1, Qt::LeftButton, Qt::ShiftModifier, QPoint(80, 103));
+    EXPECT_EQ(Form1->CurrentTurn(), (Turn{10, 16.5}));
+    EXPECT_EQ(Form1->View(), PixelView{}) << "Shift with the left button turns, and does not pan";
+    Form1->ViewBack();
+    EXPECT_EQ(Form1->CurrentTurn(), turned) << "only where a drag ended is a turn visited";
+
+    // A right click without a drag: the menu, with the way back.
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* a : popup->actions())
+                if (a->isEnabled()) items << a->text();
+            popup->close();
+        }
+    });
+    QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+    QTest::mouseRelease(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(301, 301));
+    EXPECT_TRUE(items.contains(QString::fromUtf8("Späť na axonometrický pohľad"))) << items.join('|').toStdString();
+    EXPECT_EQ(Form1->CurrentTurn(), turned) << "a click does not turn";
+
+    Form1->Axonometric();
+    EXPECT_EQ(Form1->CurrentTurn(), Turn{});
+    EXPECT_EQ(Raster(), first);
+    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
+    Form1->ViewBack();
+    EXPECT_EQ(Form1->CurrentTurn(), turned) << "the way back to the axonometric view is in the history";
+    Form1->ViewForward();
+    EXPECT_EQ(Raster(), first);
+    EXPECT_EQ(Fields(), fields) << "nothing typed into the fields";
+}
+
+// Shift with the arrows turns by 15° once the area has focus, and types
+// nothing into the fields; the arrows alone still pan.
+TEST_F(Windows, ShiftWithTheArrowsTurnsByFifteenDegrees)
+{
+    const std::array<std::string, kFieldCount> fields = Fields();
+    QApplication::setActiveWindow(Form1);
+    QTest::mouseClick(Form1->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_EQ(QApplication::focusWidget(), Form1->Image1);
+    QTest::keyClick(Form1->Image1, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Form1->Image1, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Form1->CurrentTurn(), (Turn{15, -15}));
+    EXPECT_EQ(Form1->GroupBox1->title(), QString::fromUtf8("Izometria – otočená 15°, −15°"));
+    for (int i = 0; i < 12; ++i) QTest::keyClick(Form1->Image1, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(Form1->CurrentTurn(), (Turn{-165, -15})) << "kept within half a turn";
+    EXPECT_EQ(Form1->View(), PixelView{});
+    EXPECT_EQ(Raster(), Reference(fields, {}, {-165, -15}));
+    EXPECT_EQ(Fields(), fields);
+}
+
+// In a turned and zoomed view the fit still shows the whole drawing, and the
+// saved picture and path are fractal-render's through the copied command.
+TEST_F(Windows, ATurnedPictureIsSavedAsFractalRenderDrawsItAndFits)
+{
+    ClickArrow(UpDown::Button::Up);
+    ClickArrow(UpDown::Button::Up);  // a preset that runs off the area at 1:1
+    Form1->TurnTo({-37.5, 22});
+    Form1->FitDrawing();
+    const PixelView fitted = Form1->View();
+    const std::vector<Color> raster = Raster();
+    EXPECT_EQ(raster, Reference(Fields(), fitted, {-37.5, 22}));
+    for (int x = 0; x < 635; ++x) {
+        EXPECT_NE(raster[static_cast<size_t>(x)], clBlack);
+        EXPECT_NE(raster[static_cast<size_t>(501) * 636 + x], clBlack);
+    }
+    for (int y = 0; y < 502; ++y) {
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636], clBlack);
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636 + 634], clBlack);
+    }
+    EXPECT_TRUE(Form1->GroupBox1->title().startsWith(QString::fromUtf8("Izometria – otočená −37,5°, 22° – 1:")))
+        << Form1->GroupBox1->title().toStdString();
+
+    std::string command = Form1->RenderCommand().toStdString();
+    EXPECT_NE(command.find(" --turn=-37.5,22 --view="), std::string::npos) << command;
+    const std::string tail = " -o 'kresba.png'";
+    ASSERT_EQ(command.substr(command.size() - tail.size()), tail);
+    command = std::string(FRACTAL_RENDER) + command.substr(14, command.size() - 14 - tail.size()) + " -q -o ";
+    for (SaveType type : {SaveType::Png, SaveType::Svg}) {
+        const std::string ending = type == SaveType::Png ? ".png" : ".svg";
+        const QString saved = QString::fromStdString(testing::TempDir()) + "ui_turn_test" + QString::fromStdString(ending);
+        const std::string rendered = testing::TempDir() + "ui_turn_test_render" + ending;
+        ASSERT_TRUE(Form1->SaveDrawing({saved, type}));
+        ASSERT_EQ(Shell(command + rendered).status, 0) << command;
+        QFile a(saved), b(QString::fromStdString(rendered));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << ending << " byte for byte";
+    }
+}
+
 TEST(ViewCaption, TheScaleInTheLocalesFigures)
 {
     const QLocale sk(QLocale::Slovak, QLocale::Slovakia);
@@ -308,6 +419,9 @@ TEST(ViewCaption, TheScaleInTheLocalesFigures)
     EXPECT_EQ(ViewCaption({1.0 / 1024, 0, 0}, false, sk), QString("Izometria – 1:1") + sk.groupSeparator() + "024");
     EXPECT_EQ(ViewCaption({1, 5, 0}, false, sk), "Izometria – 1:1, posunutá");
     EXPECT_EQ(ScaleText(1.0 / 2.5, QLocale::c()), "1:2.5");
+    EXPECT_EQ(ViewCaption(PixelView{}, Turn{30, -15}, false, sk), QString::fromUtf8("Izometria – otočená 30°, −15°"));
+    EXPECT_EQ(ViewCaption({2, 0, 0}, Turn{-0.04, 179.5}, true, sk),
+              QString::fromUtf8("Izometria – otočená 0°, 179,5° – 2× (náhľad)"));
 }
 
 }  // namespace

@@ -79,11 +79,13 @@ void TForm1::BuildViewActions()
     fit_ = ViewAction(this, "Celá kresba", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     back_ = ViewAction(this, "Predchádzajúci pohľad", {QKeySequence(Qt::ALT | Qt::Key_Left)});
     forward_ = ViewAction(this, "Nasledujúci pohľad", {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    axonometric_ = ViewAction(this, "Späť na axonometrický pohľad", {});
     copyCommand_ = ViewAction(this, "Kopírovať príkaz fractal-render", {});
     connect(zoomIn_, &QAction::triggered, this, &TForm1::ZoomIn);
     connect(zoomOut_, &QAction::triggered, this, &TForm1::ZoomOut);
     connect(oneToOne_, &QAction::triggered, this, &TForm1::OneToOne);
     connect(fit_, &QAction::triggered, this, &TForm1::FitDrawing);
+    connect(axonometric_, &QAction::triggered, this, &TForm1::Axonometric);
     connect(back_, &QAction::triggered, this, &TForm1::ViewBack);
     connect(forward_, &QAction::triggered, this, &TForm1::ViewForward);
     connect(copyCommand_, &QAction::triggered, this,
@@ -92,11 +94,14 @@ void TForm1::BuildViewActions()
     connect(Image1, &ImageView::zoomRequested, this, &TForm1::ZoomAt);
     connect(Image1, &ImageView::panRequested, this, &TForm1::Pan);
     connect(Image1, &ImageView::dragged, this, &TForm1::Dragged);
+    connect(Image1, &ImageView::turnDragged, this, &TForm1::TurnDragged);
+    connect(Image1, &ImageView::turnRequested, this, &TForm1::TurnBy);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     Image1->setToolTip(QString::fromUtf8("Koliesko myši: priblížiť alebo oddialiť pri ukazovateli\n"
                                          "Ťahanie ľavým tlačidlom: posunúť kresbu\n"
+                                         "Ťahanie pravým tlačidlom (alebo so Shift): otočiť krivku\n"
                                          "Pravé tlačidlo: ponuka pohľadov\n"
-                                         "Po kliknutí do kresby ju posúvajú aj šípky"));
+                                         "Po kliknutí do kresby ju posúvajú aj šípky, otáčajú Shift a šípky"));
     connect(Image1, &QWidget::customContextMenuRequested, this, &TForm1::ShowAreaMenu);
 }
 
@@ -109,6 +114,8 @@ void TForm1::ShowAreaMenu(QPoint at)
     menu.addAction(zoomOut_);
     menu.addAction(oneToOne_);
     menu.addAction(fit_);
+    axonometric_->setEnabled(!turn_.IsNone());
+    menu.addAction(axonometric_);
     menu.addSeparator();
     menu.addAction(back_);
     menu.addAction(forward_);
@@ -117,6 +124,7 @@ void TForm1::ShowAreaMenu(QPoint at)
     menu.exec(Image1->mapToGlobal(at));
     back_->setEnabled(true);
     forward_->setEnabled(true);
+    axonometric_->setEnabled(true);
 }
 
 // The screen point under `at` stays under it: at = s·p + o before and after.
@@ -138,13 +146,32 @@ void TForm1::OneToOne() { ChangeView(PixelView{}, true); }
 void TForm1::ViewBack()
 {
     history_.Back();
-    ChangeView(history_.Current(), false);
+    ChangeSight(history_.Current(), false);
 }
 
 void TForm1::ViewForward()
 {
     history_.Forward();
-    ChangeView(history_.Current(), false);
+    ChangeSight(history_.Current(), false);
+}
+
+void TForm1::TurnBy(double across, double tilt)
+{
+    TurnTo({turn_.across + across, turn_.tilt + tilt});
+}
+
+void TForm1::TurnTo(Turn turn) { ChangeSight({view_, turn}, true); }
+
+void TForm1::Axonometric() { TurnTo(Turn{}); }
+
+// A drag turns from where the turn stood when the drag began, the picture
+// following the pointer: across turns about the vertical axis, up and down
+// tilts. Only where it ends is a turn visited.
+void TForm1::TurnDragged(QPointF by, bool done)
+{
+    if (!turning_) turnFrom_ = turn_;
+    turning_ = !done;
+    ChangeSight({view_, {turnFrom_.across + kDragDegrees * by.x(), turnFrom_.tilt + kDragDegrees * by.y()}}, done);
 }
 
 // A drag moves the view from where it stood when the drag began; only where
@@ -156,16 +183,21 @@ void TForm1::Dragged(QPointF by, bool done)
     ChangeView({dragFrom_.scale, dragFrom_.offsetX + by.x(), dragFrom_.offsetY + by.y()}, done);
 }
 
-void TForm1::ChangeView(PixelView view, bool visit)
+void TForm1::ChangeView(PixelView view, bool visit) { ChangeSight({view, turn_}, visit); }
+
+void TForm1::ChangeSight(Sight sight, bool visit)
 {
-    view = Bounded(view);
-    if (visit) history_.Visit(view);
+    PixelView view = Bounded(sight.view);
+    // A turn is kept within half a turn each way: a whole turn is none.
+    const Turn turn{WithinHalfTurn(sight.turn.across), WithinHalfTurn(sight.turn.tilt)};
+    if (visit) history_.Visit({view, turn});
     captionNote_.clear();
-    if (view == view_) {
+    if (view == view_ && turn == turn_) {
         ShowCaption();
         return;
     }
     view_ = view;
+    turn_ = turn;
     // The picture on screen, drawn through its own view, moved to the new
     // one: kept from the first change on, as long as previews follow.
     if (!Image1->Previewing()) {
@@ -218,7 +250,9 @@ void TForm1::DrawForView()
 void TForm1::TakeView()
 {
     fractal->view = view_;
+    fractal->turn = turn_;
     drawn_.view = view_;
+    drawn_.turn = turn_;
 }
 
 void TForm1::EndPreview()
@@ -230,7 +264,7 @@ void TForm1::EndPreview()
 
 void TForm1::ShowCaption()
 {
-    QString caption = ViewCaption(view_, Image1->Previewing(), QLocale());
+    QString caption = ViewCaption(view_, turn_, Image1->Previewing(), QLocale());
     if (!captionNote_.isEmpty()) caption += QStringLiteral(" – ") + captionNote_;
     GroupBox1->setTitle(caption);
 }
@@ -242,6 +276,7 @@ void TForm1::FitDrawing()
     HeadlessHost host;
     host.fields = drawn_.fields;
     Fractal engine(host);
+    engine.turn = turn_;
     engine.ReadParameters();
     captionNote_.clear();
     if (!host.messages.empty()) {

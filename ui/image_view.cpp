@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/image_view.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,10 @@ namespace {
 // One notch of the wheel (120 eighths of a degree) zooms by √2.
 constexpr double kNotch = 120;
 constexpr double kNotchFactor = 1.4142135623730951;
+// A right press that moves less than this is a click, which opens the menu.
+constexpr double kClickSlack = 4;
+// Shift with an arrow turns by this many degrees.
+constexpr double kKeyTurn = 15;
 
 }  // namespace
 
@@ -20,6 +25,9 @@ ImageView::ImageView(int width, int height, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Clicked, it takes the keys for panning; Tab keeps to the fields.
     setFocusPolicy(Qt::ClickFocus);
+    // The menu comes from a right click without a drag (on release, see
+    // mouseReleaseEvent), or from the keyboard's menu key.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 // A view on the raster without copying it; 0xFFRRGGBB is Qt's RGB32.
@@ -84,26 +92,55 @@ void ImageView::wheelEvent(QWheelEvent* event)
 
 void ImageView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (drag_ != Drag::None) return;
+    const bool turn = event->button() == Qt::RightButton ||
+                      (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    if (!turn && event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    dragging_ = true;
     dragFrom_ = event->position();
-    setCursor(Qt::ClosedHandCursor);
+    dragButton_ = event->button();
+    if (event->button() == Qt::RightButton) {
+        drag_ = Drag::RightPressed;
+        return;
+    }
+    drag_ = turn ? Drag::Turn : Drag::Pan;
+    setCursor(turn ? Qt::SizeAllCursor : Qt::ClosedHandCursor);
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_) emit dragged(event->position() - dragFrom_, false);
+    const QPointF by = event->position() - dragFrom_;
+    if (drag_ == Drag::RightPressed && std::hypot(by.x(), by.y()) >= kClickSlack) {
+        drag_ = Drag::Turn;
+        setCursor(Qt::SizeAllCursor);
+    }
+    if (drag_ == Drag::Pan) emit dragged(by, false);
+    if (drag_ == Drag::Turn) emit turnDragged(by, false);
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!dragging_ || event->button() != Qt::LeftButton) return;
-    dragging_ = false;
+    if (drag_ == Drag::None || event->button() != dragButton_) return;
+    const Drag was = drag_;
+    drag_ = Drag::None;
     unsetCursor();
-    emit dragged(event->position() - dragFrom_, true);
+    const QPointF by = event->position() - dragFrom_;
+    if (was == Drag::RightPressed) {
+        emit customContextMenuRequested(event->position().toPoint());
+    } else if (was == Drag::Pan) {
+        emit dragged(by, true);
+    } else {
+        emit turnDragged(by, true);
+    }
+}
+
+void ImageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right press is left to the release, which knows whether it dragged.
+    if (event->reason() != QContextMenuEvent::Mouse) emit customContextMenuRequested(event->pos());
+    event->accept();
 }
 
 void ImageView::keyPressEvent(QKeyEvent* event)
@@ -113,6 +150,17 @@ void ImageView::keyPressEvent(QKeyEvent* event)
     const double across = width() / 10.0, down = height() / 10.0;
     if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left: emit turnRequested(-kKeyTurn, 0); break;
+        case Qt::Key_Right: emit turnRequested(kKeyTurn, 0); break;
+        case Qt::Key_Up: emit turnRequested(0, -kKeyTurn); break;
+        case Qt::Key_Down: emit turnRequested(0, kKeyTurn); break;
+        default: QWidget::keyPressEvent(event); return;
+        }
+        event->accept();
         return;
     }
     switch (event->key()) {

@@ -171,9 +171,10 @@ void TForm1::selectClick(int button)
     (void)button;
     const int16_t position = static_cast<int16_t>(select->Position());
     if (position < 0 || position > 7) return;
-    // A preset is shown whole, at 1:1.
+    // A preset is shown whole, at 1:1, unturned.
     view_ = PixelView{};
-    history_.Visit(view_);
+    turn_ = Turn{};
+    history_.Visit({view_, turn_});
     captionNote_.clear();
     ++viewChanges_;
     runner_->Run([this, position] {

@@ -72,6 +72,18 @@ public:
     void OneToOne();
     void ViewBack();
     void ViewForward();
+    // The turn: the curve turned before the projection, about the centre of
+    // its box. It shows a preview and draws again as the view does, joins
+    // the history, and is kept by the draw button; a preset goes back to
+    // the axonometric view.
+    const Turn& CurrentTurn() const { return turn_; }
+    // Turn by so many degrees across (about the vertical axis) and tilt.
+    void TurnBy(double across, double tilt);
+    void TurnTo(Turn turn);
+    // The fixed view again: no turn, the view as it stands.
+    void Axonometric();
+    // Degrees of turn a pixel of a drag gives.
+    static constexpr double kDragDegrees = 0.5;
     // The view that shows the whole drawing, when its box can be known
     // quickly; otherwise the caption says so.
     void FitDrawing();
@@ -121,6 +133,8 @@ private:
     void CopyPicture();
     void BuildViewActions();
     void ChangeView(PixelView view, bool visit);
+    void ChangeSight(Sight sight, bool visit);
+    void TurnDragged(QPointF by, bool done);
     void DrawForView();
     void TakeView();
     void EndPreview();
@@ -133,12 +147,16 @@ private:
     DrawingRecord drawn_;
 
     PixelView view_;
+    Turn turn_;
     ViewHistory history_;
     bool dragging_ = false;
     PixelView dragFrom_;
+    bool turning_ = false;
+    Turn turnFrom_;
     // The picture a preview shows, and the view it was drawn through.
     QImage previewPicture_;
     PixelView previewView_;
+    QAction* axonometric_;
     uint64_t viewChanges_ = 0;  // the drawing for the latest one ends the preview
     // While the area is drawn again for a new view, the intake reads the
     // texts of the drawing it shows, not what the fields hold now.

@@ -17,6 +17,15 @@ QString Figure(double v, const QLocale& locale)
     return text;
 }
 
+// Degrees to a tenth, the locale's separators, a true minus sign.
+QString Degrees(double v, const QLocale& locale)
+{
+    QString text = locale.toString(std::fabs(v), 'f', 1);
+    const QString zero = locale.decimalPoint() + locale.zeroDigit();
+    if (text.endsWith(zero)) text.chop(zero.size());
+    return (v < 0 && text != locale.zeroDigit() ? QStringLiteral("−") : QString()) + text + QStringLiteral("°");
+}
+
 }  // namespace
 
 QString ScaleText(double scale, const QLocale& locale)
@@ -27,7 +36,15 @@ QString ScaleText(double scale, const QLocale& locale)
 
 QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale)
 {
+    return ViewCaption(view, Turn{}, preview, locale);
+}
+
+QString ViewCaption(const PixelView& view, const Turn& turn, bool preview, const QLocale& locale)
+{
     QString caption = QStringLiteral("Izometria");
+    if (!turn.IsNone())
+        caption += QStringLiteral(" – otočená ") + Degrees(turn.across, locale) + QStringLiteral(", ") +
+                   Degrees(turn.tilt, locale);
     if (view.scale != 1) {
         caption += QStringLiteral(" – ") + ScaleText(view.scale, locale);
     } else if (!view.IsIdentity()) {

@@ -5,11 +5,14 @@
 #include <QString>
 
 #include "engine/pixel_view.h"
+#include "engine/turn.h"
 
 // "Izometria" at 1:1; otherwise with the scale ("4×", "1:1 024", in the
 // locale's figures) or, when only moved, "1:1, posunutá"; and "náhľad"
 // while the picture is a preview.
 QString ViewCaption(const PixelView& view, bool preview, const QLocale& locale);
+// The same, with the turn when there is one: "otočená 30°, −15°".
+QString ViewCaption(const PixelView& view, const Turn& turn, bool preview, const QLocale& locale);
 
 // The scale alone, as the caption gives it.
 QString ScaleText(double scale, const QLocale& locale);

@@ -6,16 +6,25 @@
 #include <deque>
 
 #include "engine/pixel_view.h"
+#include "engine/turn.h"
+
+// What the area shows the curve through: the turn, then the view.
+struct Sight {
+    PixelView view;
+    Turn turn;
+    bool operator==(const Sight& o) const { return view == o.view && turn == o.turn; }
+    bool operator!=(const Sight& o) const { return !(*this == o); }
+};
 
 class ViewHistory {
 public:
     static constexpr size_t kMost = 100;
 
-    ViewHistory() : views_{PixelView{}} {}
+    ViewHistory() : views_{Sight{}} {}
 
-    const PixelView& Current() const { return views_[at_]; }
+    const Sight& Current() const { return views_[at_]; }
 
-    void Visit(const PixelView& view)
+    void Visit(const Sight& view)
     {
         if (view == Current()) return;
         views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, views_.end());
@@ -36,6 +45,6 @@ public:
     }
 
 private:
-    std::deque<PixelView> views_;
+    std::deque<Sight> views_;
     size_t at_ = 0;
 };

@@ -6,7 +6,10 @@
 // each preset at nine iterations and sixty F at nine, a wheel notch in and
 // a drag at ten places (on the curve, at its edge, off it) and the fit to
 // the whole drawing, each timed to its preview on screen and to its exact
-// picture. `ui_bench --views` measures the views alone.
+// picture. Then turns: a drag with the right button over each preset at its
+// own iterations and at nine, and sixty F at nine, each step of the drag
+// timed to its exact picture. `ui_bench --views` measures the views alone,
+// `ui_bench --turns` the turns alone.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWheelEvent>
@@ -153,18 +156,70 @@ void MeasureViews()
     std::printf("preview within 16 ms: %d of %zu\n", previewFast, timings.size());
 }
 
+// A drag of 48 steps, 10 pixels across and 3 up or down each (5 and 1.5
+// degrees), over each drawing; every step timed to its exact picture.
+void MeasureTurns()
+{
+    struct Drawing {
+        std::string name;
+        int preset;  // -1: sixty F
+        const char* iterations;  // null: the preset's own
+    };
+    std::vector<Drawing> drawings;
+    for (int p = 0; p < 8; ++p) drawings.push_back({"preset " + std::to_string(p), p, nullptr});
+    for (int p = 0; p < 8; ++p) drawings.push_back({"preset " + std::to_string(p) + " at 9", p, "9"});
+    drawings.push_back({"60 F at 9", -1, "9"});
+    constexpr double kFrameMs = 33;
+    constexpr int kSteps = 48;
+    std::vector<double> all;
+    std::printf("\n%-16s %6s %12s %8s %8s %8s\n", "drawing", "steps", "within 33ms", "median", "90th", "worst");
+    for (const Drawing& d : drawings) {
+        HeadlessHost fields;
+        fields.SetPresetFields(d.preset < 0 ? 7 : d.preset);
+        if (d.preset < 0) fields.fields[0] = std::string(60, 'F');
+        if (d.iterations != nullptr) fields.fields[1] = d.iterations;
+        for (int i = 0; i < kFieldCount; ++i) Form1->SetFieldText(static_cast<Field>(i), fields.fields[i]);
+        Form1->OneToOne();
+        Form1->Axonometric();
+        Form1->Button1Click();
+        std::vector<double> steps;
+        QPoint at(318, 251);
+        QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, at);
+        for (int s = 0; s < kSteps; ++s) {
+            at += QPoint(10, s < kSteps / 2 ? -3 : 3);
+            steps.push_back(TimeChange(d.name, "turn", [&] { QTest::mouseMove(Form1->Image1, at); }).exactMs);
+        }
+        QTest::mouseRelease(Form1->Image1, Qt::RightButton, Qt::NoModifier, at);
+        all.insert(all.end(), steps.begin(), steps.end());
+        const int fast = static_cast<int>(std::count_if(steps.begin(), steps.end(), [](double ms) { return ms <= kFrameMs; }));
+        std::sort(steps.begin(), steps.end());
+        std::printf("%-16s %6zu %10.1f %% %6.1f ms %6.1f ms %6.1f ms%s\n", d.name.c_str(), steps.size(),
+                    100.0 * fast / steps.size(), steps[steps.size() / 2], steps[steps.size() * 9 / 10], steps.back(),
+                    fast < static_cast<int>(steps.size()) * 9 / 10 ? "  slow" : "");
+    }
+    Form1->Axonometric();
+    const int fast = static_cast<int>(std::count_if(all.begin(), all.end(), [](double ms) { return ms <= kFrameMs; }));
+    std::sort(all.begin(), all.end());
+    std::printf("turn steps within 33 ms: %d of %zu (%.1f %%); median %.1f ms, 90th percentile %.1f ms\n", fast,
+                all.size(), 100.0 * fast / all.size(), all[all.size() / 2], all[all.size() * 9 / 10]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--views") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "--views") == 0 || std::strcmp(argv[1], "--turns") == 0)) {
         Form1 = new TForm1();
         Form2 = new TForm2(Form1);
         Form1->show();
         if (!QTest::qWaitForWindowExposed(Form1)) std::puts("the window was not exposed: no paints to time");
-        MeasureViews();
+        if (std::strcmp(argv[1], "--views") == 0) {
+            MeasureViews();
+        } else {
+            MeasureTurns();
+        }
         delete Form1;
         return 0;
     }
@@ -242,6 +297,7 @@ int main(int argc, char** argv)
                 stopMs, worstStopMs);
     std::printf("repaints:           %d in the first drawing, largest gap %.1f ms\n", paints, largestGapMs);
     MeasureViews();
+    MeasureTurns();
     delete Form1;
     return 0;
 }

@@ -39,7 +39,9 @@ const char* const kUsage =
     "  Ctrl+0        back to 1:1\n"
     "  Ctrl+F        fit the view to the whole drawing\n"
     "  Alt+Left      back to the view before (Alt+Right: forward again)\n"
-    "  right button  the same, and the fractal-render command of the view\n"
+    "  right drag    turn the curve (also Shift+drag; Shift+arrows: 15 degrees)\n"
+    "  right click   the same actions, back to the axonometric view, and the\n"
+    "                fractal-render command of the view\n"
     "\n"
     "Other arguments are ignored. fractal-render draws the same curves\n"
     "without windows.\n";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures again from the program itself: the eight
-# presets drawn by fractal-render, and the window as it starts, run under
+# presets drawn by fractal-render, one turning, and the window as it starts, run under
 # Xvfb with openbox and grabbed from the screen.
 # Usage: scripts/screenshots.sh [build folder]
 # Needs Xvfb, openbox, xdotool, xprop and ImageMagick (scripts/deps.sh
@@ -18,6 +18,8 @@ for n in 0 1 2 3 4 5 6 7; do
   "$build/fractal-render" --preset "$n" -o "$work/preset$n.png"
 done
 montage "$work"/preset[0-7].png -tile 8x1 -geometry 159x126+3+3 -background '#f0f0f0' "$out/presets.png"
+# A preset turning, as an animated PNG.
+"$build/fractal-render" --preset 7 --turn=0,-20 --turntable 36 -o "$out/turntable.png"
 
 # ---- The window ---------------------------------------------------------------
 start_display
@@ -54,4 +56,4 @@ if ! cmp -s "$work/first.png" "$out/window.png"; then
   echo "the window's picture changed between two grabs" >&2
   exit 1
 fi
-echo "made $out/window.png and $out/presets.png"
+echo "made $out/window.png, $out/presets.png and $out/turntable.png"

@@ -28,7 +28,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 #include "platform/errors.h"
 #include "view_places.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/drawing_export.h"
 #include "export/headless_host.h"
 #include "export/vector_picture.h"

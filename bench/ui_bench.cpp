@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 #include "ui/image_view.h"
 #include "ui/unit1.h"

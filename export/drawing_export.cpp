@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "platform/errors.h"
 #include "export/headless_host.h"
 #include "export/output_file.h"

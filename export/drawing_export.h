@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/fractal_host.h"
-#include "engine/pixel_view.h"
-#include "engine/turn.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/turn.h"
 
 // Text is the "x y" lines of fractal-render's --path.
 enum class PathFormat { Svg, Obj, Text };

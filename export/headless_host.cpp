@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/headless_host.h"
 
-#include "engine/presets.h"
+#include "engine/curve/presets.h"
 #include "platform/convert.h"
 
 void HeadlessHost::SetPresetFields(int index)

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/fractal_host.h"
-#include "engine/pixel_view.h"
-#include "engine/turn.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/turn.h"
 
 // Each text quoted for a POSIX shell; the view's numbers written so that
 // they read back to the same doubles, with a point whatever the locale.

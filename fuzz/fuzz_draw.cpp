@@ -2,14 +2,15 @@
 // A whole draw request from any bytes: the eight field texts, separated by
 // newlines, go through clear, intake and walk on a headless host that stops
 // the walk after a few thousand lines, so that every input ends quickly. A
-// ninth line, SCALE,OX,OY, draws through that view when it is one.
+// ninth line, SCALE,OX,OY, draws through that view when it is one, and a
+// tenth, ACROSS,TILT, turns the curve.
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "engine/fractal.h"
-#include "engine/projection.h"
+#include "engine/curve/fractal.h"
+#include "engine/camera/projection.h"
 #include "platform/errors.h"
 #include "export/headless_host.h"
 
@@ -39,6 +40,19 @@ PixelView ViewFrom(const std::string& text)
     return view.IsValid() ? view : PixelView{};
 }
 
+Turn TurnFrom(const std::string& text)
+{
+    double v[2] = {0, 0};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (double& value : v) {
+        const std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc()) return {};
+        p = r.ptr < end ? r.ptr + 1 : end;
+    }
+    return {v[0], v[1]};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Fractal fractal(host);
-    if (field == kFieldCount && start < input.size()) fractal.view = ViewFrom(input.substr(start));
+    if (field == kFieldCount && start < input.size()) {
+        const size_t line = input.find('\n', start);
+        fractal.view = ViewFrom(input.substr(start, line == std::string::npos ? std::string::npos : line - start));
+        if (line != std::string::npos) fractal.turn = TurnFrom(input.substr(line + 1));
+    }
     fractal.Clear();
     fractal.ReadParameters();
     try {
@@ -65,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (or where the intake put it, when it drew nothing).
     if (host.messages.empty() && fractal.LinesTotal() > 0 && host.checks == 0) {
         float sx, sy;
-        projection::Project(projection::View(), fractal.x, fractal.y, fractal.z, sx, sy);
+        fractal.TheCamera().Project(fractal.x, fractal.y, fractal.z, sx, sy);
         // Its last line formed that pixel: it cannot fault now.
         if (fractal.view.IsIdentity()) {
             if (!(host.canvas.PenPos() == Point{fp::TruncToPixel(sx), fp::TruncToPixel(sy)})) std::abort();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/field_check.h"
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "platform/convert.h"
 #include "platform/float_ops.h"
 #include "export/headless_host.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/png_writer.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/fractal_host.h"
-#include "engine/pixel_view.h"
-#include "engine/turn.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/turn.h"
 #include "export/headless_host.h"
 
 // A raster larger than this is refused rather than half allocated.

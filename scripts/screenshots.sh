@@ -19,7 +19,7 @@ for n in 0 1 2 3 4 5 6 7; do
 done
 montage "$work"/preset[0-7].png -tile 8x1 -geometry 159x126+3+3 -background '#f0f0f0' "$out/presets.png"
 # A preset turning, as an animated PNG.
-"$build/fractal-render" --preset 7 --turn=0,-20 --turntable 36 -o "$out/turntable.png"
+"$build/fractal-render" --preset 5 --turn=0,-20 --turntable 24 -o "$out/turntable.png"
 
 # ---- The window ---------------------------------------------------------------
 start_display

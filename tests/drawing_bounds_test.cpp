@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/drawing_bounds.h"
-#include "engine/projection.h"
+#include "engine/curve/drawing_bounds.h"
+#include "engine/camera/projection.h"
 #include "export/headless_host.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 
 class RecordingHost : public HeadlessHost, public PathSink {

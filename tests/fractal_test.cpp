@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/presets.h"
-#include "engine/projection.h"
+#include "engine/curve/presets.h"
+#include "engine/camera/projection.h"
 #include "engine_fixture.h"
 #include "platform/convert.h"
 #include "platform/errors.h"

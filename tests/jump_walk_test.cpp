@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_walk.h"
-#include "engine/float_grid.h"
-#include "engine/fractal.h"
-#include "engine/subtree_summaries.h"
-#include "engine/walk_program.h"
+#include "engine/walk/block_walk.h"
+#include "engine/walk/float_grid.h"
+#include "engine/curve/fractal.h"
+#include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/walk_program.h"
 #include "busy_loops.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"

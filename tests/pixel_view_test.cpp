@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/pixel_view.h"
+#include "engine/camera/pixel_view.h"
 #include "platform/errors.h"
 
 namespace {

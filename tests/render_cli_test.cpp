@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/projection.h"
+#include "engine/camera/projection.h"
 #include "engine_fixture.h"
 #include "png_reader.h"
 #include "render/interrupts.h"

@@ -23,7 +23,7 @@
 #include <functional>
 #include <tuple>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 #include "export/vector_picture.h"
 #include "line_rule.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/pixel_view.h"
-#include "engine/projection.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/projection.h"
 #include "platform/canvas.h"
 #include "platform/convert.h"
 #include "platform/errors.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/drawing_bounds.h"
+#include "engine/curve/drawing_bounds.h"
 #include "export/headless_host.h"
 #include "export/render_command.h"
 #include "ui/drawing_progress.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 #include "engine/fractal_host.h"
 #include "export/drawing_export.h"
 #include "ui/drawing_saver.h"

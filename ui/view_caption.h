@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QString>
 
-#include "engine/pixel_view.h"
-#include "engine/turn.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/turn.h"
 
 // "Izometria" at 1:1; otherwise with the scale ("4×", "1:1 024", in the
 // locale's figures) or, when only moved, "1:1, posunutá"; and "náhľad"

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <deque>
 
-#include "engine/pixel_view.h"
-#include "engine/turn.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/turn.h"
 
 // What the area shows the curve through: the turn, then the view.
 struct Sight {

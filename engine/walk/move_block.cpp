@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/move_block.h"
+#include "engine/walk/move_block.h"
 
 #include <cmath>
 

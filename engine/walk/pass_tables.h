@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/walk_program.h"
+#include "engine/walk/walk_program.h"
 
 // Offsets of the bits after each move of the subtree, and the lowest and
 // highest index they reach: a start index i may use it when i + floor >= 0

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/block_walk.h"
-#include "engine/drawing_bounds.h"
-#include "engine/jump_walk.h"
-#include "engine/presets.h"
-#include "engine/projection.h"
-#include "engine/walk_cursor.h"
-#include "engine/walk_program.h"
+#include "engine/walk/block_walk.h"
+#include "engine/curve/drawing_bounds.h"
+#include "engine/jumps/jump_walk.h"
+#include "engine/curve/presets.h"
+#include "engine/camera/projection.h"
+#include "engine/walk/walk_cursor.h"
+#include "engine/walk/walk_program.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"

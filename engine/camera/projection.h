@@ -2,7 +2,7 @@
 #pragma once
 // The fixed axonometric view. The axis angles are held in single precision,
 // which is why the coefficients are not exactly those of 45 and 20 degrees.
-#include "engine/turn.h"
+#include "engine/camera/turn.h"
 #include "platform/float_ops.h"
 
 namespace projection {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/pass_tables.h"
+#include "engine/walk/pass_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/float_grid.h"
+#include "engine/walk/float_grid.h"
 
 PassTables::PassTables(const WalkProgram& program, size_t capacity) : program_(program), moves_(program.Moves())
 {

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/float_grid.h"
-#include "engine/walk_program.h"
+#include "engine/walk/float_grid.h"
+#include "engine/walk/walk_program.h"
 
 enum class Coord { X, Y, Z };
 

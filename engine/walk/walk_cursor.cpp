@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/walk_cursor.h"
+#include "engine/walk/walk_cursor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/projection.h"
+#include "engine/camera/projection.h"
 
 #include <cmath>
 

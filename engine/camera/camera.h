@@ -3,8 +3,8 @@
 // What a walk sees the curve through: the projection, turned or not, then
 // the view of the drawing area. It decides which pixels light and nothing
 // else: a walk's moves, end and faults are the same through any camera.
-#include "engine/pixel_view.h"
-#include "engine/projection.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/projection.h"
 
 struct Camera {
     projection::Lens lens;  // the fixed view unless turned

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/subtree_summaries.h"
-#include "engine/walk_program.h"
+#include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/walk_program.h"
 
 class RealPaths {
 public:

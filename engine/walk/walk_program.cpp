@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/walk_program.h"
+#include "engine/walk/walk_program.h"
 
 #include <cmath>
 
-#include "engine/projection.h"
+#include "engine/camera/projection.h"
 #include "platform/float_ops.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/subtree_summaries.h"
+#include "engine/jumps/subtree_summaries.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 
 struct MoveBlock {
     // Divides the walk's check interval, so that a block never straddles a

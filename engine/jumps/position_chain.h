@@ -4,8 +4,8 @@
 // makes every move, with nothing stored, projected or drawn.
 #include <cstddef>
 
-#include "engine/pass_tables.h"
-#include "engine/walk_program.h"
+#include "engine/walk/pass_tables.h"
+#include "engine/walk/walk_program.h"
 
 struct ChainState {
     float x, y, z;

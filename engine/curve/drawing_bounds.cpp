@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/drawing_bounds.h"
+#include "engine/curve/drawing_bounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "engine/jump_walk.h"
-#include "engine/move_block.h"
-#include "engine/projection.h"
-#include "engine/real_paths.h"
-#include "engine/subtree_summaries.h"
-#include "engine/walk_cursor.h"
-#include "engine/walk_program.h"
+#include "engine/jumps/jump_walk.h"
+#include "engine/walk/move_block.h"
+#include "engine/camera/projection.h"
+#include "engine/jumps/real_paths.h"
+#include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/walk_cursor.h"
+#include "engine/walk/walk_program.h"
 #include "platform/float_ops.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/float_grid.h"
+#include "engine/walk/float_grid.h"
 
 #include <cmath>
 

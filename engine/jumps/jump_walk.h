@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/block_walk.h"
+#include "engine/walk/block_walk.h"
 #include "engine/fractal_host.h"
-#include "engine/jump_settings.h"
-#include "engine/real_paths.h"
-#include "engine/subtree_summaries.h"
-#include "engine/walk_program.h"
+#include "engine/jumps/jump_settings.h"
+#include "engine/jumps/real_paths.h"
+#include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/walk_program.h"
 
 // The deepest walk that may jump; the angle tables take 5.8 KB a level.
 constexpr size_t kMaxJumpLevels = 1000;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/real_paths.h"
+#include "engine/jumps/real_paths.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/move_block.h"
+#include "engine/walk/move_block.h"
 
 // Each move stores fl32(fl64(x + d)). Where every real position x0 + S_k
 // (S_k the sum of the first k changes) lies within M of zero, and every

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/fractal_host.h"
-#include "engine/jump_settings.h"
-#include "engine/pixel_view.h"
+#include "engine/jumps/jump_settings.h"
+#include "engine/camera/pixel_view.h"
 
 // The deepest walk allowed; one slot of memory a level.
 constexpr size_t kMaxWalkLevels = size_t{1} << 20;

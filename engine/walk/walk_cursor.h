@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/move_block.h"
-#include "engine/pass_tables.h"
-#include "engine/walk_program.h"
+#include "engine/walk/move_block.h"
+#include "engine/walk/pass_tables.h"
+#include "engine/walk/walk_program.h"
 
 class WalkCursor {
 public:

@@ -4,7 +4,7 @@
 // it, found without walking it where that can be avoided.
 #include <cstdint>
 
-#include "engine/fractal.h"
+#include "engine/curve/fractal.h"
 
 struct ScreenBox {
     double left, top, right, bottom;  // projected values, before the view

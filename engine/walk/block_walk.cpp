@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/block_walk.h"
+#include "engine/walk/block_walk.h"
 
 [[gnu::noinline]] CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const Camera& camera)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/jump_walk.h"
+#include "engine/jumps/jump_walk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/position_chain.h"
+#include "engine/jumps/position_chain.h"
 
 // The walk recurses over the word as the rule does. Before each subtree it
 // asks the summaries for the subtree's box, from the turtle's exact start.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/position_chain.h"
+#include "engine/jumps/position_chain.h"
 
 #include <cstring>
 

@@ -9,10 +9,10 @@
 #include <type_traits>
 
 #include "engine/fractal_host.h"
-#include "engine/camera.h"
-#include "engine/move_block.h"
-#include "engine/walk_cursor.h"
-#include "engine/walk_program.h"
+#include "engine/camera/camera.h"
+#include "engine/walk/move_block.h"
+#include "engine/walk/walk_cursor.h"
+#include "engine/walk/walk_program.h"
 #include "platform/canvas.h"
 #include "platform/float_ops.h"
 

@@ -2,6 +2,7 @@
 // The drawing area's view: the wheel, a drag, the keys, the history, the
 // preset's return to 1:1, the fit, the caption, and the picture each gives
 // against the headless engine and fractal-render through the same view.
+#include <QContextMenuEvent>
 #include <QWheelEvent>
 
 #include "run_command.h"
@@ -299,6 +300,24 @@ TEST_F(Windows, ThePreviewShowsTheCurveWithoutTheOutline)
     EXPECT_EQ(preview.pixel(635, 100), QColor(Qt::black).rgb()) << "the area's own outline stays";
 }
 
+// A right press as X11 gives it: the press, then at once a context-menu
+// event. Any menu that opens is closed, and counted.
+int RightPress(QPoint at)
+{
+    int menus = 0;
+    QTimer::singleShot(0, [&menus] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Form1->Image1->mapToGlobal(at));
+    QApplication::sendEvent(Form1->Image1, &menu);
+    QApplication::processEvents();
+    return menus;
+}
+
 // A right drag turns by the drag, the picture following the pointer, and
 // only its end is visited; Shift with the left button does the same; a
 // right click without a drag opens the menu, whose "back to the
@@ -307,7 +326,7 @@ TEST_F(Windows, ARightDragTurnsTheCurveAndARightClickOpensTheMenu)
 {
     const std::vector<Color> first = Raster();
     const std::array<std::string, kFieldCount> fields = Fields();
-    QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(RightPress(QPoint(200, 200)), 0) << "no menu on the press: it may begin a drag";
     QTest::mouseMove(Form1->Image1, QPoint(260, 180));
     EXPECT_EQ(Form1->CurrentTurn(), (Turn{30, -10})) << "the curve follows the pointer before the release";
     QTest::mouseMove(Form1->Image1, QPoint(240, 230));
@@ -327,7 +346,8 @@ TEST_F(Windows, ARightDragTurnsTheCurveAndARightClickOpensTheMenu)
     Form1->ViewBack();
     EXPECT_EQ(Form1->CurrentTurn(), turned) << "only where a drag ended is a turn visited";
 
-    // A right click without a drag: the menu, with the way back.
+    // A right click without a drag: the menu, on the release, with the way back.
+    EXPECT_EQ(RightPress(QPoint(300, 300)), 0);
     QStringList items;
     QTimer::singleShot(0, [&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -336,7 +356,6 @@ TEST_F(Windows, ARightDragTurnsTheCurveAndARightClickOpensTheMenu)
             popup->close();
         }
     });
-    QTest::mousePress(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
     QTest::mouseRelease(Form1->Image1, Qt::RightButton, Qt::NoModifier, QPoint(301, 301));
     EXPECT_TRUE(items.contains(QString::fromUtf8("Späť na axonometrický pohľad"))) << items.join('|').toStdString();
     EXPECT_EQ(Form1->CurrentTurn(), turned) << "a click does not turn";

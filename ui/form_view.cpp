@@ -96,7 +96,6 @@ void TForm1::BuildViewActions()
     connect(Image1, &ImageView::dragged, this, &TForm1::Dragged);
     connect(Image1, &ImageView::turnDragged, this, &TForm1::TurnDragged);
     connect(Image1, &ImageView::turnRequested, this, &TForm1::TurnBy);
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     Image1->setToolTip(QString::fromUtf8("Koliesko myši: priblížiť alebo oddialiť pri ukazovateli\n"
                                          "Ťahanie ľavým tlačidlom: posunúť kresbu\n"
                                          "Ťahanie pravým tlačidlom (alebo so Shift): otočiť krivku\n"

@@ -26,16 +26,24 @@ public:
     uint64_t checks = 0;
 };
 
+// Up to `n` numbers separated by any one character; false at the first
+// that is none.
+bool Numbers(const std::string& text, double* v, int n)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (int i = 0; i < n; ++i) {
+        const std::from_chars_result r = std::from_chars(p, end, v[i]);
+        if (r.ec != std::errc()) return false;
+        p = r.ptr < end ? r.ptr + 1 : end;
+    }
+    return true;
+}
+
 PixelView ViewFrom(const std::string& text)
 {
     double v[3] = {1, 0, 0};
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (double& value : v) {
-        const std::from_chars_result r = std::from_chars(p, end, value);
-        if (r.ec != std::errc()) return {};
-        p = r.ptr < end ? r.ptr + 1 : end;
-    }
+    if (!Numbers(text, v, 3)) return {};
     const PixelView view{v[0], v[1], v[2]};
     return view.IsValid() ? view : PixelView{};
 }
@@ -43,14 +51,7 @@ PixelView ViewFrom(const std::string& text)
 Turn TurnFrom(const std::string& text)
 {
     double v[2] = {0, 0};
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (double& value : v) {
-        const std::from_chars_result r = std::from_chars(p, end, value);
-        if (r.ec != std::errc()) return {};
-        p = r.ptr < end ? r.ptr + 1 : end;
-    }
-    return {v[0], v[1]};
+    return Numbers(text, v, 2) ? Turn{v[0], v[1]} : Turn{};
 }
 
 }  // namespace

@@ -238,21 +238,27 @@ std::string ParseMaxSize(const std::string& text, RenderOptions& options)
     return "";
 }
 
-// Three numbers, read the same under every locale: a command line written
-// by the window in one locale draws the same in another.
+// `n` numbers separated by commas and nothing else, read the same under
+// every locale: a command line written by the window in one locale draws
+// the same in another.
+bool CommaNumbers(const std::string& text, double* v, int n)
+{
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    for (int i = 0; i < n; ++i) {
+        const std::from_chars_result r = std::from_chars(p, end, v[i]);
+        const bool last = i == n - 1;
+        if (r.ec != std::errc() || (last ? r.ptr != end : (r.ptr == end || *r.ptr != ','))) return false;
+        p = r.ptr + 1;
+    }
+    return true;
+}
+
 std::string ParseView(const std::string& text, RenderOptions& options)
 {
     double v[3];
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    for (int i = 0; i < 3; ++i) {
-        const std::from_chars_result r = std::from_chars(p, end, v[i]);
-        const bool last = i == 2;
-        if (r.ec != std::errc() || (last ? r.ptr != end : (r.ptr == end || *r.ptr != ','))) {
-            return "--view takes SCALE,OX,OY, three numbers with a decimal point, not '" + text + "'";
-        }
-        p = r.ptr + 1;
-    }
+    if (!CommaNumbers(text, v, 3))
+        return "--view takes SCALE,OX,OY, three numbers with a decimal point, not '" + text + "'";
     const PixelView view{v[0], v[1], v[2]};
     if (!view.IsValid())
         return "--view takes a SCALE above 0 and up to 4294967296 (2^32), and offsets of at most "
@@ -261,20 +267,11 @@ std::string ParseView(const std::string& text, RenderOptions& options)
     return "";
 }
 
-// Two numbers, degrees, read the same under every locale, as --view's.
 std::string ParseTurn(const std::string& text, RenderOptions& options)
 {
     double v[2];
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    for (int i = 0; i < 2; ++i) {
-        const std::from_chars_result r = std::from_chars(p, end, v[i]);
-        const bool last = i == 1;
-        if (r.ec != std::errc() || !std::isfinite(v[i]) || (last ? r.ptr != end : (r.ptr == end || *r.ptr != ','))) {
-            return "--turn takes ACROSS,TILT, two numbers of degrees with a decimal point, not '" + text + "'";
-        }
-        p = r.ptr + 1;
-    }
+    if (!CommaNumbers(text, v, 2) || !std::isfinite(v[0]) || !std::isfinite(v[1]))
+        return "--turn takes ACROSS,TILT, two numbers of degrees with a decimal point, not '" + text + "'";
     options.turn = {v[0], v[1]};
     return "";
 }

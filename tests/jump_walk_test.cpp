@@ -5,6 +5,7 @@
 // projection, pen, fault); stops of both walks against the rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -449,23 +450,30 @@ TEST(ChainPasses, ABoxWithoutTheRoundingBoundIsCaught)
     EXPECT_EQ(caught, rows);
 }
 
+// A random word of 2 to 1 + `longest` commands, F more often than each
+// turn, and the most iterations that keep it near 20,000 lines.
+std::string RandomWord(std::mt19937& random, int longest, int& deepest)
+{
+    const std::string commands = "FFF+-*/";
+    std::string word;
+    const int length = 2 + static_cast<int>(random() % static_cast<unsigned>(longest));
+    for (int i = 0; i < length; ++i) word += commands[random() % commands.size()];
+    const auto fs = static_cast<double>(std::count(word.begin(), word.end(), 'F'));
+    deepest = 1;
+    while (fs > 1 && std::pow(fs, deepest + 1) <= 20000) ++deepest;
+    return word;
+}
+
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
 {
     std::mt19937 random(3);
-    const std::string commands = "FFF+-*/";
     const char* steps[] = {"1", "3", "30", "120", "0.1", "1e4", "-7"};
     const char* starts[] = {"0", "450", "-100", "1e5", "-3e6", "2e9", "0.5"};
     double jumped = 0;
     for (int n = 0; n < 2000; ++n) {
-        std::string word;
-        const int length = 2 + static_cast<int>(random() % 10);
-        for (int i = 0; i < length; ++i) word += commands[random() % commands.size()];
-        size_t fs = 0;
-        for (char c : word) fs += c == 'F';
-        // At most about 20,000 lines.
-        int iterations = 1;
-        while (fs > 1 && std::pow(static_cast<double>(fs), iterations + 1) <= 20000) ++iterations;
-        if (fs == 1) iterations = 1 + static_cast<int>(random() % 20);
+        int iterations;
+        const std::string word = RandomWord(random, 10, iterations);
+        if (std::count(word.begin(), word.end(), 'F') == 1) iterations = 1 + static_cast<int>(random() % 20);
         Drawing d{word, std::to_string(1 + random() % iterations), steps[random() % 7],
                   std::to_string(static_cast<int>(random() % 720) - 360),
                   std::to_string(static_cast<int>(random() % 720) - 360), starts[random() % 7],
@@ -503,15 +511,9 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsUnderTurns)
 {
     std::mt19937 random(11);
     std::vector<Drawing> drawings = TableOfDrawings();
-    const std::string commands = "FFF+-*/";
     for (int n = 0; n < 300; ++n) {
-        std::string word;
-        const int length = 2 + static_cast<int>(random() % 8);
-        for (int i = 0; i < length; ++i) word += commands[random() % commands.size()];
-        size_t fs = 0;
-        for (char c : word) fs += c == 'F';
-        int iterations = 1;
-        while (fs > 1 && std::pow(static_cast<double>(fs), iterations + 1) <= 20000) ++iterations;
+        int iterations;
+        const std::string word = RandomWord(random, 8, iterations);
         drawings.push_back({word, std::to_string(1 + random() % iterations), std::to_string(1 + random() % 60),
                             std::to_string(static_cast<int>(random() % 720) - 360),
                             std::to_string(static_cast<int>(random() % 720) - 360),

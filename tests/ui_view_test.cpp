@@ -18,6 +18,20 @@ void Wheel(QPointF at, int eighths)
     QApplication::sendEvent(Form1->Image1, &wheel);
 }
 
+// Nothing drawn on the area's edges (inside the clearing's outline on the
+// right and at the bottom): the curve lies inside.
+void ExpectInside(const std::vector<Color>& raster)
+{
+    for (int x = 0; x < 635; ++x) {
+        EXPECT_NE(raster[static_cast<size_t>(x)], clBlack) << x << ",0";
+        EXPECT_NE(raster[static_cast<size_t>(501) * 636 + x], clBlack) << x << ",501";
+    }
+    for (int y = 0; y < 502; ++y) {
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636], clBlack) << "0," << y;
+        EXPECT_NE(raster[static_cast<size_t>(y) * 636 + 634], clBlack) << "634," << y;
+    }
+}
+
 // The screen point (before the view) under an area point.
 QPointF Under(const PixelView& v, QPointF at)
 {
@@ -145,16 +159,7 @@ TEST_F(Windows, TheFitShowsTheWholeDrawing)
     EXPECT_LT(fitted.scale, 1);
     const std::vector<Color> raster = Raster();
     EXPECT_EQ(raster, Reference(Fields(), fitted));
-    // Nothing drawn on the area's edges (inside the clearing's outline on
-    // the right and at the bottom): the curve lies inside.
-    for (int x = 0; x < 635; ++x) {
-        EXPECT_NE(raster[static_cast<size_t>(x)], clBlack);
-        EXPECT_NE(raster[static_cast<size_t>(501) * 636 + x], clBlack);
-    }
-    for (int y = 0; y < 502; ++y) {
-        EXPECT_NE(raster[static_cast<size_t>(y) * 636], clBlack);
-        EXPECT_NE(raster[static_cast<size_t>(y) * 636 + 634], clBlack);
-    }
+    ExpectInside(raster);
     EXPECT_TRUE(Form1->GroupBox1->title().startsWith("Izometria – 1:")) << Form1->GroupBox1->title().toStdString();
 }
 
@@ -401,14 +406,7 @@ TEST_F(Windows, ATurnedPictureIsSavedAsFractalRenderDrawsItAndFits)
     const PixelView fitted = Form1->View();
     const std::vector<Color> raster = Raster();
     EXPECT_EQ(raster, Reference(Fields(), fitted, {-37.5, 22}));
-    for (int x = 0; x < 635; ++x) {
-        EXPECT_NE(raster[static_cast<size_t>(x)], clBlack);
-        EXPECT_NE(raster[static_cast<size_t>(501) * 636 + x], clBlack);
-    }
-    for (int y = 0; y < 502; ++y) {
-        EXPECT_NE(raster[static_cast<size_t>(y) * 636], clBlack);
-        EXPECT_NE(raster[static_cast<size_t>(y) * 636 + 634], clBlack);
-    }
+    ExpectInside(raster);
     EXPECT_TRUE(Form1->GroupBox1->title().startsWith(QString::fromUtf8("Izometria – otočená −37,5°, 22° – 1:")))
         << Form1->GroupBox1->title().toStdString();
 

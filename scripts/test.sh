@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test three times: as released (and then checks the
-# windows under a real X server, with and without a window manager, and
+# engine built as WebAssembly against it, the windows under a real X server, with and without a window manager, and
 # builds and checks the Debian package), under AddressSanitizer with
 # UndefinedBehaviorSanitizer (followed by a short run of every fuzz target),
 # and under ThreadSanitizer.
@@ -15,6 +15,9 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+# The engine as WebAssembly draws the native pictures, pixel for pixel.
+scripts/web.sh build-web
+node --no-experimental-fetch tests/web/raster_test.cjs build-web build/fractal-render
 (unset QT_QPA_PLATFORM; scripts/window_check.sh build)
 scripts/package.sh build
 

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine for the page, compiled to WebAssembly: one drawing from the
+// eight field texts, through a view and a turn, on a raster the page shows.
+// The same engine as the desktop program's: the same pixels, bit for bit.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/curve/fractal.h"
+#include "export/headless_host.h"
+#include "platform/convert.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Asks the page, between lines, whether to go on; the page answers from
+// what the worker was told since (a newer drawing, or the stop).
+class PageHost : public HeadlessHost {
+public:
+    PageHost(int width, int height) : HeadlessHost(width, height) {}
+    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
+    {
+        lines = linesDrawn;
+        total = linesTotal;
+        stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1) : 1; }, static_cast<double>(linesDrawn),
+                             linesTotal) == 0;
+        return !stopped;
+    }
+    bool stopped = false;
+    uint64_t lines = 0;
+    double total = 0;
+};
+
+std::unique_ptr<PageHost> host;
+std::string said;
+
+}  // namespace
+
+extern "C" {
+
+// The preset's field texts, separated by newlines, in the fields' order.
+EMSCRIPTEN_KEEPALIVE const char* fr_preset(int index)
+{
+    HeadlessHost preset;
+    preset.SetPresetFields(index);
+    said.clear();
+    for (const std::string& text : preset.fields) said += text + "\n";
+    return said.c_str();
+}
+
+// Draws: clears the area, reads the fields (eight texts separated by
+// newlines, in the fields' order) and walks, as the draw button does.
+// Returns 0 when drawn, 1 when the intake refused (fr_said tells why), 2
+// when the walk faulted (the raster holds what it drew), 3 when stopped.
+EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, double scale, double offsetX,
+                                 double offsetY, double across, double tilt, int width, int height)
+{
+    if (!host || host->canvas.Width() != width || host->canvas.Height() != height)
+        host = std::make_unique<PageHost>(width, height);
+    host->messages.clear();
+    host->stopped = false;
+    host->lines = 0;
+    std::string all(texts);
+    for (int i = 0; i < kFieldCount; ++i) {
+        const size_t end = all.find('\n');
+        host->fields[static_cast<size_t>(i)] = all.substr(0, end);
+        all = end == std::string::npos ? "" : all.substr(end + 1);
+    }
+    DecimalSeparator = decimalSeparator;
+    Fractal fractal(*host);
+    fractal.view = {scale, offsetX, offsetY};
+    fractal.turn = {across, tilt};
+    fractal.Clear();
+    fractal.ReadParameters();
+    said.clear();
+    if (!host->messages.empty()) {
+        said = host->messages.front();
+        return 1;
+    }
+    try {
+        fractal.Draw();
+    } catch (const Exception& e) {
+        said = e.Message();
+        return 2;
+    }
+    return host->stopped ? 3 : 0;
+}
+
+// The last message: the intake's refusal or the walk's fault.
+EMSCRIPTEN_KEEPALIVE const char* fr_said() { return said.c_str(); }
+
+// The raster of the last drawing, 0xFFRRGGBB a pixel, row by row.
+EMSCRIPTEN_KEEPALIVE const uint32_t* fr_pixels() { return host ? host->canvas.Bits() : nullptr; }
+
+// Lines drawn when the walk last asked, and all it would draw.
+EMSCRIPTEN_KEEPALIVE double fr_lines() { return host ? static_cast<double>(host->lines) : 0; }
+EMSCRIPTEN_KEEPALIVE double fr_total() { return host ? host->total : 0; }
+}

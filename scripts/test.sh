@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test three times: as released (and then checks the
-# engine built as WebAssembly against it, the windows under a real X server, with and without a window manager, and
+# engine built as WebAssembly and the page over it in chromium against it,
+# the windows under a real X server, with and without a window manager, and
 # builds and checks the Debian package), under AddressSanitizer with
 # UndefinedBehaviorSanitizer (followed by a short run of every fuzz target),
 # and under ThreadSanitizer.
@@ -18,6 +19,8 @@ cmake --build build -j"$jobs"
 # The engine as WebAssembly draws the native pictures, pixel for pixel.
 scripts/web.sh build-web
 node --no-experimental-fetch tests/web/raster_test.cjs build-web build/fractal-render
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/page_test.cjs build-web build/fractal-render
 (unset QT_QPA_PLATFORM; scripts/window_check.sh build)
 scripts/package.sh build
 

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The walk, off the page's thread: one drawing a message, its growing
+// picture sent back every tenth of a second, and the last one at the end.
+'use strict';
+importScripts('engine.js');
+
+let engine = null;
+const ready = FractalEngine().then((m) => { engine = m; });
+
+function picture(width, height) {
+  const at = engine._fr_pixels() >>> 2;
+  return engine.HEAPU32.slice(at, at + width * height);
+}
+
+self.onmessage = async (event) => {
+  await ready;
+  const d = event.data;
+  if (d.preset !== undefined) {
+    self.postMessage({ preset: engine.UTF8ToString(engine._fr_preset(d.preset)).split('\n').slice(0, 8) });
+    return;
+  }
+  const started = performance.now();
+  let shown = started;
+  engine.carryOn = (lines, total) => {
+    const now = performance.now();
+    if (now - shown >= 100) {
+      shown = now;
+      self.postMessage({ id: d.id, growing: picture(d.width, d.height), lines, total, seconds: (now - started) / 1000 });
+    }
+    return 1;
+  };
+  const texts = d.fields.join('\n');
+  const bytes = new TextEncoder().encode(texts + '\0');
+  const at = engine._malloc(bytes.length);
+  engine.HEAPU8.set(bytes, at);
+  const outcome = engine._fr_draw(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1],
+                                  d.width, d.height);
+  engine._free(at);
+  self.postMessage({ id: d.id, done: true, outcome, said: engine.UTF8ToString(engine._fr_said()),
+                     picture: picture(d.width, d.height), lines: engine._fr_lines(), total: engine._fr_total(),
+                     seconds: (performance.now() - started) / 1000 });
+};

@@ -9,6 +9,7 @@
 
 #include "engine/curve/fractal.h"
 #include "platform/errors.h"
+#include "export/drawing_paths.h"
 #include "export/headless_host.h"
 #include "export/output_file.h"
 #include "export/path_writers.h"
@@ -16,68 +17,6 @@
 #include "export/vector_picture.h"
 
 namespace {
-
-class ExportHost : public HeadlessHost {
-public:
-    ExportHost(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn)
-        : carryOn_(carryOn)
-    {
-        fields = drawing.fields;
-    }
-    bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
-    {
-        if (!carryOn_(linesDrawn, linesTotal)) {
-            cancelled = true;
-            return false;
-        }
-        return true;
-    }
-    bool cancelled = false;
-
-private:
-    const std::function<bool(uint64_t, double)>& carryOn_;
-};
-
-// The drawing walked again into `out` as a path; the walk ends at `walkLimit`
-// lines when that is not 0. False when the host stopped it; `written` tells
-// whether the writer finished, `reason` why not.
-bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFormat format, FILE* out,
-               const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason,
-               const std::string& note = "")
-{
-    ExportHost host(drawing, carryOn);
-    Fractal fractal(host);
-    fractal.walkLimit = walkLimit;
-    fractal.view = drawing.view;
-    fractal.turn = drawing.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
-
-    SvgPathWriter svg(out, host.canvas.Width(), host.canvas.Height());
-    ObjCurveWriter obj(out);
-    TextPathWriter text(out);
-    if (format == PathFormat::Svg) {
-        svg.Start(host.canvas.FarPen());
-        host.canvas.SetPathSink(&svg);
-    } else if (format == PathFormat::Text) {
-        text.Start(host.canvas.FarPen());
-        host.canvas.SetPathSink(&text);
-    } else {
-        obj.Start(FieldTextsComment(program, drawing.fields), fractal.x, fractal.y, fractal.z);
-        fractal.SetMoveSink(&obj);
-    }
-    try {
-        fractal.Draw();
-    } catch (const Exception&) {
-        // The drawing on screen ended at the same fault: so does its path.
-    }
-    if (host.cancelled) return false;
-    svg.Note(note);
-    obj.Note(note);
-    written = format == PathFormat::Svg ? svg.Finish() : format == PathFormat::Text ? text.Finish() : obj.Finish();
-    reason = format == PathFormat::Svg ? svg.Error() : format == PathFormat::Text ? text.Error() : obj.Error();
-    return true;
-}
 
 // A stream that only counts what is written to it.
 FILE* OpenCounter(uint64_t& bytes)
@@ -123,30 +62,15 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawin
                          const std::function<bool(uint64_t, double)>& carryOn, int& reason)
 {
     reason = 0;
-    ExportHost host(drawing, carryOn);
-    Fractal fractal(host);
-    fractal.walkLimit = drawing.stoppedAt;
-    fractal.view = drawing.view;
-    fractal.turn = drawing.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
-    const int width = host.canvas.Width(), height = host.canvas.Height();
-    VectorPicture picture(width, height, kMaxPlotSegments);
-    VectorSink sink(picture, host.canvas.FarPen());
-    host.canvas.SetPathSink(&sink);
-    try {
-        fractal.Draw();
-    } catch (const Exception&) {
-        // The drawing on screen ended at the same fault: so does its picture.
-    }
-    if (host.cancelled) return ExportOutcome::Stopped;
-    if (picture.Overflowed()) {
+    std::string svg;
+    const PlotOutcome made = PlotSvg(drawing, carryOn, [&](int width, int height) {
+        return program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn, "fractal.plot.svg");
+    }, svg);
+    if (made == PlotOutcome::Stopped) return ExportOutcome::Stopped;
+    if (made == PlotOutcome::TooLarge) {
         reason = EFBIG;
         return ExportOutcome::Failed;
     }
-    const std::string svg =
-        VectorSvg(width, height, program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn, "fractal.plot.svg"),
-                  picture.Ordered());
     OutputFile file;
     std::string error;
     if (!file.Open(path, error)) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/shortest_text.h"
+
 void BufferedOut::Put(const char* text, size_t n)
 {
     buffer_.append(text, n);
@@ -36,16 +38,14 @@ void BufferedOut::PutWhole(double value)
         Put(digits, static_cast<size_t>(result.ptr - digits));
         return;
     }
-    char digits[352];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
-    Put(digits, static_cast<size_t>(result.ptr - digits));
+    const std::string digits = shortest::Whole(value);
+    Put(digits.data(), digits.size());
 }
 
 void BufferedOut::PutFloat(float value)
 {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    Put(digits, static_cast<size_t>(result.ptr - digits));
+    const std::string digits = shortest::Text(value);
+    Put(digits.data(), digits.size());
 }
 
 bool BufferedOut::Flush()

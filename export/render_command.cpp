@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/render_command.h"
 
-#include <charconv>
 
 #include "export/headless_host.h"
+#include "platform/shortest_text.h"
 
 namespace {
 
@@ -21,12 +21,7 @@ std::string Quoted(const std::string& text)
 }
 
 // The shortest text that reads back to the same double.
-std::string Exact(double v)
-{
-    char text[64];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, r.ptr);
-}
+std::string Exact(double v) { return shortest::Text(v); }
 
 }  // namespace
 

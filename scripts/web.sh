@@ -32,17 +32,23 @@ sources=(
   engine/jumps/subtree_summaries.cpp engine/jumps/real_paths.cpp engine/jumps/position_chain.cpp
   engine/jumps/jump_walk.cpp
   engine/curve/fractal.cpp engine/curve/drawing_bounds.cpp engine/curve/presets.cpp
-  export/headless_host.cpp
+  export/headless_host.cpp export/path_writers.cpp export/vector_picture.cpp export/render_command.cpp
+  export/drawing_paths.cpp
+  platform/printable.cpp platform/progress_text.cpp
   web/engine_api.cpp
 )
 # IEEE single and double arithmetic as the native build does it: no
 # multiply-add contracted, nothing reassociated.
-em++ -std=c++17 -O2 -ffp-contract=off -fwasm-exceptions -I. "${sources[@]}" \
+version=$(sed -n 's/^project(fractal VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+em++ -std=c++17 -O2 -ffp-contract=off -fwasm-exceptions -I. -DFRACTAL_VERSION="\"$version\"" "${sources[@]}" \
   -sMODULARIZE=1 -sEXPORT_NAME=FractalEngine -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node \
-  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_malloc,_free \
+  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_fr_export,_fr_exported,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPU8,HEAPU32 \
   -o "$out/engine.js"
-cp web/index.html web/page.js web/worker.js web/page.css "$out/" 2>/dev/null || true
+# The deflate the page packs its PNGs with, from the npm registry.
+[ -d web/node_modules/pako ] || (cd web && npm ci --no-audit --no-fund --loglevel=error)
+cp web/node_modules/pako/dist/pako_deflate.min.js "$out/"
+cp web/index.html web/page.js web/worker.js web/page.css "$out/"
 echo "built $out"
 
 if $serve; then

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
 #include "platform/printable.h"
+#include "platform/shortest_text.h"
 
 namespace {
 
@@ -143,4 +147,33 @@ TEST(Printable, NamesAreQuotedAsGnuToolsQuoteThem)
         {"", "''"},
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(QuotedName(name), shown) << shown;
+}
+
+// The texts made through printf, for libraries without a floating-point
+// to_chars, are to_chars's own: random bit patterns over every binade, and
+// the numbers a command line or a path holds.
+TEST(ShortestText, ThroughPrintfIsWhatToCharsGives)
+{
+    auto expectSame = [](auto value) {
+        char text[64];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+        EXPECT_EQ(shortest::ByPrintf(value), std::string(text, r.ptr)) << std::string(text, r.ptr);
+    };
+    for (double v : {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 1e21, 1e22, 1e-4, 1e-5, 123456789012345678.0, 0x1p-1074,
+                     1.7976931348623157e308, 318.19806, -37.5, 2.5, 100.0, 1e15, 1e16, 1e17})
+        expectSame(v);
+    for (float v : {0.0f, 1.0f, 0.1f, -450.0f, 16777216.0f, 1e10f, 1e-10f, 0x1p-149f, 3.4028235e38f, 318.19806f})
+        expectSame(v);
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) expectSame(d);
+        const auto bits32 = static_cast<uint32_t>(bits >> 13);
+        float f;
+        std::memcpy(&f, &bits32, sizeof f);
+        if (std::isfinite(f)) expectSame(f);
+        if (HasFailure()) break;
+    }
 }

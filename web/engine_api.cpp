@@ -4,12 +4,17 @@
 // The same engine as the desktop program's: the same pixels, bit for bit.
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/curve/fractal.h"
+#include "export/drawing_paths.h"
 #include "export/headless_host.h"
+#include "export/render_command.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 
@@ -35,6 +40,25 @@ public:
 
 std::unique_ptr<PageHost> host;
 std::string said;
+std::string exported;
+
+#ifndef FRACTAL_VERSION
+#define FRACTAL_VERSION "unknown"
+#endif
+// What fractal-render writes, so that a download is its file byte for byte.
+const std::string kRenderer = "fractal-render " FRACTAL_VERSION;
+
+std::array<std::string, kFieldCount> Fields(const char* texts)
+{
+    std::array<std::string, kFieldCount> fields;
+    std::string all(texts);
+    for (int i = 0; i < kFieldCount; ++i) {
+        const size_t end = all.find('\n');
+        fields[static_cast<size_t>(i)] = all.substr(0, end);
+        all = end == std::string::npos ? "" : all.substr(end + 1);
+    }
+    return fields;
+}
 
 }  // namespace
 
@@ -62,12 +86,7 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     host->messages.clear();
     host->stopped = false;
     host->lines = 0;
-    std::string all(texts);
-    for (int i = 0; i < kFieldCount; ++i) {
-        const size_t end = all.find('\n');
-        host->fields[static_cast<size_t>(i)] = all.substr(0, end);
-        all = end == std::string::npos ? "" : all.substr(end + 1);
-    }
+    host->fields = Fields(texts);
     DecimalSeparator = decimalSeparator;
     Fractal fractal(*host);
     fractal.view = {scale, offsetX, offsetY};
@@ -87,6 +106,38 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     }
     return host->stopped ? 3 : 0;
 }
+
+// The drawing as fractal-render writes it, for a download: 0 the path as
+// SVG, 1 the picture in vectors, 2 the turtle's path as OBJ. Returns its
+// size (fr_exported holds it), or -1 when the picture in vectors has too
+// many segments.
+EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, double scale, double offsetX,
+                                   double offsetY, double across, double tilt, int format)
+{
+    DecimalSeparator = decimalSeparator;
+    DrawingRecord drawing{Fields(texts), 0, {scale, offsetX, offsetY}, {across, tilt}};
+    const auto always = [](uint64_t, double) { return true; };
+    exported.clear();
+    if (format == 1) {
+        const PlotOutcome made = PlotSvg(drawing, always, [&](int width, int height) {
+            return kRenderer + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn,
+                                                        "picture.plot.svg");
+        }, exported);
+        return made == PlotOutcome::Made ? static_cast<int>(exported.size()) : -1;
+    }
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&bytes, &size);
+    bool written = false;
+    int reason = 0;
+    WritePath(kRenderer, drawing, format == 0 ? PathFormat::Svg : PathFormat::Obj, out, always, 0, written, reason);
+    std::fclose(out);
+    exported.assign(bytes, size);
+    std::free(bytes);
+    return static_cast<int>(exported.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fr_exported() { return exported.data(); }
 
 // The last message: the intake's refusal or the walk's fault.
 EMSCRIPTEN_KEEPALIVE const char* fr_said() { return said.c_str(); }

@@ -15,7 +15,8 @@ const kDecimal = ',';
 const kTexts = {
   sk: {
     word: 'Slovo', iterations: 'Počet iterácií :', step: 'Dlžka F :', alpha: 'Uhol  alfa :', beta: 'Uhol beta :',
-    draw: 'Kresli ', stop: 'Zastaviť', command: 'Príkaz fractal-render:', language: 'English',
+    draw: 'Kresli ', stop: 'Zastaviť', save: 'Uložiť:', savePath: 'SVG (cesta)', savePlot: 'SVG (obraz)',
+    tooLarge: 'Obraz vo vektoroch má priveľa úsekov.', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  posunutie a ', 'vzkreslenie', '     +  -  otočenie o uhol ',
@@ -25,7 +26,8 @@ const kTexts = {
   },
   en: {
     word: 'Word', iterations: 'Iterations :', step: 'Length of F :', alpha: 'Angle alpha :', beta: 'Angle beta :',
-    draw: 'Draw', stop: 'Stop', command: 'fractal-render command:', language: 'Slovensky',
+    draw: 'Draw', stop: 'Stop', save: 'Save:', savePath: 'SVG (path)', savePlot: 'SVG (picture)',
+    tooLarge: 'The picture in vectors has too many segments.', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  move and draw', '     +  -  turn by alpha right',
@@ -56,6 +58,7 @@ startWorker();
 
 function answer(d) {
   if (d.preset) return presetArrived(d.preset);
+  if (d.exported !== undefined) return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
   if (!running || d.id !== running.id) return;
   if (d.growing) {
     show(d.growing);
@@ -68,7 +71,9 @@ function answer(d) {
   document.body.dataset.drawn = String(d.id);  // for the tests: this drawing is complete
 }
 
+let shownPixels = null;
 function show(pixels) {
+  shownPixels = pixels;
   const image = context.createImageData(area.width, area.height);
   const bytes = image.data;
   for (let i = 0; i < pixels.length; ++i) {
@@ -326,6 +331,69 @@ area.addEventListener('keydown', (event) => {
   event.preventDefault();
 });
 document.addEventListener('keydown', (event) => { if (event.key === 'Escape') stop(); });
+
+// ---- Saving ---------------------------------------------------------------------------
+// The files fractal-render writes for the drawing shown, byte for byte.
+const kCrc = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+function chunk(type, data) {
+  const out = new Uint8Array(12 + data.length);
+  const view = new DataView(out.buffer);
+  view.setUint32(0, data.length);
+  for (let i = 0; i < 4; ++i) out[4 + i] = type.charCodeAt(i);
+  out.set(data, 8);
+  let c = 0xffffffff;
+  for (let i = 4; i < 8 + data.length; ++i) c = kCrc[(c ^ out[i]) & 255] ^ (c >>> 8);
+  view.setUint32(8 + data.length, (c ^ 0xffffffff) >>> 0);
+  return out;
+}
+// 8-bit RGB, each row unfiltered, packed as zlib packs at level 6 and cut
+// into IDAT chunks of 64 KiB, as the program's own writer does.
+function pngOf(pixels, width, height) {
+  const rows = new Uint8Array((3 * width + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const p = pixels[y * width + x], at = y * (3 * width + 1) + 1 + 3 * x;
+      rows[at] = (p >>> 16) & 255;
+      rows[at + 1] = (p >>> 8) & 255;
+      rows[at + 2] = p & 255;
+    }
+  }
+  const packed = pako.deflate(rows, { level: 6 });
+  const header = new Uint8Array(13);
+  new DataView(header.buffer).setUint32(0, width);
+  new DataView(header.buffer).setUint32(4, height);
+  header.set([8, 2, 0, 0, 0], 8);
+  const parts = [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header)];
+  for (let at = 0; at < packed.length; at += 65536) parts.push(chunk('IDAT', packed.subarray(at, at + 65536)));
+  parts.push(chunk('IEND', new Uint8Array(0)));
+  return new Blob(parts, { type: 'image/png' });
+}
+function offer(bytes, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes]));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+function saveAs(format, name) {
+  if (!drawn) return;
+  worker.postMessage({ format, name, fields: drawn, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
+                       turn: [turn.across, turn.tilt] });
+}
+$('savePng').addEventListener('click', () => { if (shownPixels) offer(pngOf(shownPixels, area.width, area.height), 'kresba.png'); });
+$('saveSvg').addEventListener('click', () => saveAs(0, 'kresba.svg'));
+$('savePlot').addEventListener('click', () => saveAs(1, 'kresba.plot.svg'));
+$('saveObj').addEventListener('click', () => saveAs(2, 'kresba.obj'));
 
 // ---- Controls and language --------------------------------------------------------------
 $('Button1').addEventListener('click', () => draw(fields()));

@@ -15,6 +15,19 @@ function picture(width, height) {
 self.onmessage = async (event) => {
   await ready;
   const d = event.data;
+  if (d.format !== undefined) {
+    const texts = new TextEncoder().encode(d.fields.join('\n') + '\0');
+    const at = engine._malloc(texts.length);
+    engine.HEAPU8.set(texts, at);
+    engine.carryOn = null;
+    const size = engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1],
+                                   d.format);
+    engine._free(at);
+    const start = engine._fr_exported();
+    self.postMessage({ exported: d.format, name: d.name,
+                       bytes: size < 0 ? null : engine.HEAPU8.slice(start, start + size) });
+    return;
+  }
   if (d.preset !== undefined) {
     self.postMessage({ preset: engine.UTF8ToString(engine._fr_preset(d.preset)).split('\n').slice(0, 8) });
     return;

@@ -114,6 +114,27 @@ async function main() {
             'the page shows the command line with its turn and view');
     }
 
+    // Downloads: the files fractal-render writes for the drawing shown.
+    const downloads = fs.mkdtempSync(path.join(require('os').tmpdir(), 'page-downloads-'));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const saved = { word: 'F--**F', iterations: '9', step: '150', alpha: '210', beta: '67', x: '-75', y: '550', z: '450' };
+    const savedHash = new URLSearchParams({ ...saved, view: '0.5,200,150', turn: '30,-15' }).toString();
+    await drawnAfter(() => page.evaluate((h) => { location.hash = h; }, savedHash));
+    const outputs = fs.mkdtempSync(path.join(require('os').tmpdir(), 'page-render-'));
+    execFileSync(renderer, [...Object.entries(saved).map(([k, v]) => `--${k}=${v}`), '--view=0.5,200,150', '--turn=30,-15',
+                            '-q', '-o', `${outputs}/kresba.png`, '-o', `${outputs}/kresba.svg`,
+                            '-o', `${outputs}/kresba.plot.svg`, '-o', `${outputs}/kresba.obj`],
+                 { env: { ...process.env, LC_ALL: 'C' } });
+    for (const [button, name] of [['#savePng', 'kresba.png'], ['#saveSvg', 'kresba.svg'],
+                                  ['#savePlot', 'kresba.plot.svg'], ['#saveObj', 'kresba.obj']]) {
+      await page.click(button);
+      const file = path.join(downloads, name);
+      for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+      check(fs.existsSync(file) && fs.readFileSync(file).equals(fs.readFileSync(path.join(outputs, name))),
+            `${name} downloaded is fractal-render's, byte for byte`);
+    }
+
     // A wheel notch keeps the point under the pointer.
     const box = await page.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
     const before = await page.evaluate(() => window.pageState().view);

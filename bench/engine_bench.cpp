@@ -8,6 +8,8 @@
 // alpha, beta, x, y, z; lines starting with # and a header line are left
 // out), the lines walked per second of CPU over its first SECONDS (default
 // 5), with and without chain passes, the best of two runs each.
+// `engine_bench --times FILE` gives the time of each drawing of FILE (the same
+// columns, then a view and a turn), the best of three, for web_bench.
 // `engine_bench --views` times the walk that jumps through views: each
 // preset at nine iterations and sixty F at nine, zoomed by a notch (√2),
 // 2^5, 2^10 and 2^20 at ten places (on the curve, at the edge of its box,
@@ -173,6 +175,48 @@ int Rates(const char* file, double seconds)
     return 0;
 }
 
+// The time of each drawing of FILE (the fields in the order of the window's
+// table: word, iterations, step, alpha, beta, x, y, z; view and turn as
+// fractal-render takes them), drawn as the draw button draws it, the best
+// of three: for web_bench, which times the same in a browser.
+int Times(const char* file)
+{
+    std::ifstream in(file);
+    if (!in) {
+        std::perror(file);
+        return 1;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
+        std::vector<std::string> d;
+        std::stringstream fields(line);
+        for (std::string f; std::getline(fields, f, '\t');) d.push_back(f);
+        if (d.size() < 10) continue;
+        HeadlessHost host;
+        const int order[] = {0, 1, 2, 3, 7, 4, 5, 6};  // the fields' places of the table's columns
+        for (int i = 0; i < 8; ++i) host.fields[static_cast<size_t>(order[i])] = d[static_cast<size_t>(i)];
+        PixelView view;
+        Turn turn;
+        std::sscanf(d[8].c_str(), "%lf,%lf,%lf", &view.scale, &view.offsetX, &view.offsetY);
+        std::sscanf(d[9].c_str(), "%lf,%lf", &turn.across, &turn.tilt);
+        double best = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            Fractal engine(host);
+            engine.view = view;
+            engine.turn = turn;
+            const auto start = std::chrono::steady_clock::now();
+            engine.Clear();
+            engine.ReadParameters();
+            engine.Draw();
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::printf("%.6f\n", best);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 HeadlessHost Drawing(int preset, const std::string& word, const std::string& iterations, const std::string& step = "",
                      const std::string& alpha = "", const std::string& beta = "", const char* start = nullptr)
 {
@@ -288,6 +332,7 @@ int Views()
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--views") == 0) return Views();
+    if (argc > 2 && std::strcmp(argv[1], "--times") == 0) return Times(argv[2]);
     if (argc > 2 && std::strcmp(argv[1], "--rates") == 0) return Rates(argv[2], argc > 3 ? std::atof(argv[3]) : 5);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     HeadlessHost preset6;

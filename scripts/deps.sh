@@ -8,6 +8,10 @@ packages=(g++ cmake make pkg-config zlib1g-dev libgtest-dev qt6-base-dev qt6-l10
           dpkg-dev lintian appstream desktop-file-utils clang libclang-rt-dev
           xvfb openbox xdotool x11-utils librsvg2-bin emscripten chromium)
 
+# The page's tests drive chromium from Node.js with npm packages: Debian's
+# npm where the machine has none of its own.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures again from the program itself: the eight
-# presets drawn by fractal-render, one turning, and the window as it starts, run under
+# presets drawn by fractal-render, one turning, the page in chromium at a
+# desktop's width and a phone's, and the window as it starts, run under
 # Xvfb with openbox and grabbed from the screen.
 # Usage: scripts/screenshots.sh [build folder]
 # Needs Xvfb, openbox, xdotool, xprop and ImageMagick (scripts/deps.sh
@@ -20,6 +21,11 @@ done
 montage "$work"/preset[0-7].png -tile 8x1 -geometry 159x126+3+3 -background '#f0f0f0' "$out/presets.png"
 # A preset turning, as an animated PNG.
 "$build/fractal-render" --preset 5 --turn=0,-20 --turntable 24 -o "$out/turntable.png"
+
+# ---- The page -----------------------------------------------------------------
+scripts/web.sh "$work/web" >/dev/null
+[ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node scripts/page_screenshots.cjs "$work/web" "$out"
 
 # ---- The window ---------------------------------------------------------------
 start_display
@@ -56,4 +62,4 @@ if ! cmp -s "$work/first.png" "$out/window.png"; then
   echo "the window's picture changed between two grabs" >&2
   exit 1
 fi
-echo "made $out/window.png, $out/presets.png and $out/turntable.png"
+echo "made $out/window.png, $out/presets.png, $out/turntable.png, $out/page.png and $out/page-phone.png"

@@ -42,8 +42,8 @@ sources=(
 version=$(sed -n 's/^project(fractal VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 em++ -std=c++17 -O2 -ffp-contract=off -fwasm-exceptions -I. -DFRACTAL_VERSION="\"$version\"" "${sources[@]}" \
   -sMODULARIZE=1 -sEXPORT_NAME=FractalEngine -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node \
-  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_fr_export,_fr_exported,_malloc,_free \
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPU8,HEAPU32 \
+  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_fr_export,_fr_exported,_fr_fit,_fr_fitted,_malloc,_free \
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPU8,HEAPU32,HEAPF64 \
   -o "$out/engine.js"
 # The deflate the page packs its PNGs with, from the npm registry.
 [ -d web/node_modules/pako ] || (cd web && npm ci --no-audit --no-fund --loglevel=error)

@@ -4,6 +4,7 @@
 // The same engine as the desktop program's: the same pixels, bit for bit.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
 #include "export/drawing_paths.h"
 #include "export/headless_host.h"
@@ -138,6 +140,35 @@ EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, dou
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fr_exported() { return exported.data(); }
+
+// The view that shows the whole drawing in an area of the given size, as
+// the window's fit finds it (the same work, the same margin): fr_fitted
+// holds SCALE, OX, OY. False when its box cannot be found quickly.
+double fitted[3];
+EMSCRIPTEN_KEEPALIVE int fr_fit(const char* texts, char decimalSeparator, double scale, double across, double tilt,
+                                int width, int height)
+{
+    constexpr uint64_t kFitWork = 20'000'000;
+    constexpr double kFitMargin = 8, kMinScale = 0x1p-40, kMaxScale = 0x1p24;
+    DecimalSeparator = decimalSeparator;
+    HeadlessHost fit(width, height);
+    fit.fields = Fields(texts);
+    Fractal engine(fit);
+    engine.turn = {across, tilt};
+    engine.ReadParameters();
+    ScreenBox box{};
+    if (!fit.messages.empty() || DrawingBounds(engine, kFitWork, box) == BoundsFrom::Unknown) return 0;
+    const double w = box.right - box.left, h = box.bottom - box.top;
+    const double roomX = width - 2 * kFitMargin, roomY = height - 2 * kFitMargin;
+    if (w > 0 || h > 0) scale = std::min(w > 0 ? roomX / w : kMaxScale, h > 0 ? roomY / h : kMaxScale);
+    scale = std::clamp(scale, kMinScale, kMaxScale);
+    fitted[0] = scale;
+    fitted[1] = width / 2.0 - scale * (box.left + box.right) / 2;
+    fitted[2] = height / 2.0 - scale * (box.top + box.bottom) / 2;
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const double* fr_fitted() { return fitted; }
 
 // The last message: the intake's refusal or the walk's fault.
 EMSCRIPTEN_KEEPALIVE const char* fr_said() { return said.c_str(); }

@@ -16,7 +16,8 @@ const kTexts = {
   sk: {
     word: 'Slovo', iterations: 'Počet iterácií :', step: 'Dlžka F :', alpha: 'Uhol  alfa :', beta: 'Uhol beta :',
     draw: 'Kresli ', stop: 'Zastaviť', save: 'Uložiť:', savePath: 'SVG (cesta)', savePlot: 'SVG (obraz)',
-    tooLarge: 'Obraz vo vektoroch má priveľa úsekov.', command: 'Príkaz fractal-render:', language: 'English',
+    tooLarge: 'Obraz vo vektoroch má priveľa úsekov.', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
+    axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  posunutie a ', 'vzkreslenie', '     +  -  otočenie o uhol ',
@@ -27,7 +28,8 @@ const kTexts = {
   en: {
     word: 'Word', iterations: 'Iterations :', step: 'Length of F :', alpha: 'Angle alpha :', beta: 'Angle beta :',
     draw: 'Draw', stop: 'Stop', save: 'Save:', savePath: 'SVG (path)', savePlot: 'SVG (picture)',
-    tooLarge: 'The picture in vectors has too many segments.', command: 'fractal-render command:', language: 'Slovensky',
+    tooLarge: 'The picture in vectors has too many segments.', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
+    axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  move and draw', '     +  -  turn by alpha right',
@@ -58,6 +60,10 @@ startWorker();
 
 function answer(d) {
   if (d.preset) return presetArrived(d.preset);
+  if (d.fitted !== undefined) {
+    if (!d.fitted) return say(kTexts[language].unbounded);
+    return change({ scale: d.fitted[0], ox: d.fitted[1], oy: d.fitted[2] }, turn, true);
+  }
   if (d.exported !== undefined) return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
   if (!running || d.id !== running.id) return;
   if (d.growing) {
@@ -326,6 +332,7 @@ area.addEventListener('keydown', (event) => {
   else if (event.ctrlKey && (event.key === '=' || event.key === '+')) zoomAt(area.width / 2, area.height / 2, kNotch);
   else if (event.ctrlKey && event.key === '-') zoomAt(area.width / 2, area.height / 2, 1 / kNotch);
   else if (event.ctrlKey && event.key === '0') change({ scale: 1, ox: 0, oy: 0 }, turn, true);
+  else if (event.ctrlKey && event.key === 'f') fit();
   else if (keys[event.key] && !event.ctrlKey && !event.altKey) keys[event.key]();
   else return;
   event.preventDefault();
@@ -394,6 +401,15 @@ $('savePng').addEventListener('click', () => { if (shownPixels) offer(pngOf(show
 $('saveSvg').addEventListener('click', () => saveAs(0, 'kresba.svg'));
 $('savePlot').addEventListener('click', () => saveAs(1, 'kresba.plot.svg'));
 $('saveObj').addEventListener('click', () => saveAs(2, 'kresba.obj'));
+
+function fit() {
+  if (!drawn) return;
+  worker.postMessage({ fit: true, fields: drawn, decimal: kDecimal, scale: view.scale, turn: [turn.across, turn.tilt],
+                       width: area.width, height: area.height });
+}
+$('oneToOne').addEventListener('click', () => change({ scale: 1, ox: 0, oy: 0 }, turn, true));
+$('fit').addEventListener('click', fit);
+$('axonometric').addEventListener('click', () => change({ ...view }, { across: 0, tilt: 0 }, true));
 
 // ---- Controls and language --------------------------------------------------------------
 $('Button1').addEventListener('click', () => draw(fields()));

@@ -28,6 +28,16 @@ self.onmessage = async (event) => {
                        bytes: size < 0 ? null : engine.HEAPU8.slice(start, start + size) });
     return;
   }
+  if (d.fit) {
+    const texts = new TextEncoder().encode(d.fields.join('\n') + '\0');
+    const at = engine._malloc(texts.length);
+    engine.HEAPU8.set(texts, at);
+    const found = engine._fr_fit(at, d.decimal.charCodeAt(0), d.scale, d.turn[0], d.turn[1], d.width, d.height);
+    engine._free(at);
+    const v = engine._fr_fitted() >>> 3;
+    self.postMessage({ fitted: found ? Array.from(engine.HEAPF64.subarray(v, v + 3)) : null });
+    return;
+  }
   if (d.preset !== undefined) {
     self.postMessage({ preset: engine.UTF8ToString(engine._fr_preset(d.preset)).split('\n').slice(0, 8) });
     return;

@@ -94,6 +94,20 @@ async function main() {
       check(await sameAs(['--preset', String(n)]), `preset ${n}, from the selector (wrapping past 7)`);
     }
 
+    // The fit, in a turned view: the whole drawing inside the area.
+    await drawnAfter(() => page.evaluate(() => { location.hash = 'word=%2B%2B%2FF**F--F&iterations=5&step=30&alpha=90&beta=45&x=0&y=450&z=450&turn=20,10'; }));
+    await drawnAfter(() => page.click('#fit'));
+    const fitted = await page.evaluate(() => window.pageState().view);
+    const fittedArgs = ['--word=++/F**F--F', '--iterations=5', '--step=30', '--alpha=90', '--beta=45', '--x=0', '--y=450',
+                        '--z=450', '--turn=20,10', `--view=${fitted.scale},${fitted.ox},${fitted.oy}`];
+    const inside = (await canvas()).every((v, i) => {
+      const pixel = Math.floor(i / 3), x = pixel % 636, y = Math.floor(pixel / 636);
+      // The clearing's outline (the last column and row) is the area's, not the curve's.
+      const edge = x <= 634 && y <= 501 && (x === 0 || y === 0 || x === 634 || y === 501);
+      return !edge || v !== 0;
+    });
+    check(fitted.scale !== 1 && inside && await sameAs(fittedArgs), `the fit shows the whole turned drawing (${JSON.stringify(fitted)}, inside ${inside})`);
+
     // Drawings opened from an address, through views and turns.
     let seed = 99;
     const random = (n) => { seed = (Math.imul(seed, 1103515245) + 12345) >>> 0; return (seed >>> 8) % n; };

@@ -8,34 +8,19 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
+const pngPixels = require('./png_pixels.cjs');
 
 const [webFolder, renderer] = process.argv.slice(2);
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
-function pngPixels(png) {
-  let at = 8, width = 0, height = 0;
-  const packed = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') width = png.readUInt32BE(at + 8), height = png.readUInt32BE(at + 12);
-    if (type === 'IDAT') packed.push(png.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const rows = zlib.inflateSync(Buffer.concat(packed));
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; ++y) rows.copy(rgb, y * width * 3, y * (3 * width + 1) + 1, (y + 1) * (3 * width + 1));
-  return rgb;
-}
-
 function rendered(args) {
   try {
     return pngPixels(execFileSync(renderer, [...args, '-q', '-f', 'png', '-o', '-'],
-                                  { env: { ...process.env, LC_ALL: 'C' }, stdio: ['ignore', 'pipe', 'ignore'] }));
+                                  { env: { ...process.env, LC_ALL: 'C' }, stdio: ['ignore', 'pipe', 'ignore'] })).rgb;
   } catch (e) {
-    return e.stdout.length ? pngPixels(e.stdout) : null;
+    return e.stdout.length ? pngPixels(e.stdout).rgb : null;
   }
 }
 

@@ -5,33 +5,10 @@
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
-const zlib = require('zlib');
+const pngPixels = require('./png_pixels.cjs');
 
 const [webFolder, renderer] = process.argv.slice(2);
 const FractalEngine = require(path.resolve(webFolder, 'engine.js'));
-
-// The RGB pixels of a PNG from our writer: 8-bit RGB, every row unfiltered.
-function pngPixels(png) {
-  let at = 8, width = 0, height = 0;
-  const packed = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') width = png.readUInt32BE(at + 8), height = png.readUInt32BE(at + 12);
-    if (type === 'IDAT') packed.push(png.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const rows = zlib.inflateSync(Buffer.concat(packed));
-  const pixels = new Uint32Array(width * height);
-  for (let y = 0; y < height; ++y) {
-    const row = y * (3 * width + 1);
-    if (rows[row] !== 0) throw new Error('a filtered row');
-    for (let x = 0; x < width; ++x) {
-      const p = row + 1 + 3 * x;
-      pixels[y * width + x] = (0xff000000 | (rows[p] << 16) | (rows[p + 1] << 8) | rows[p + 2]) >>> 0;
-    }
-  }
-  return { width, height, pixels };
-}
 
 // A small generator of our own, so that every run draws the same cases.
 let seed = 12345;
@@ -96,10 +73,14 @@ FractalEngine().then((engine) => {
       if (png.length !== 0) { console.log(`FAIL ${c.name}: refused here, drawn by fractal-render`); ++failures; }
       continue;
     }
-    const native = pngPixels(png);
+    const native = pngPixels(png).rgb;
     const ours = engine.HEAPU32.subarray(engine._fr_pixels() >>> 2, (engine._fr_pixels() >>> 2) + width * height);
     let differ = 0;
-    for (let i = 0; i < width * height; ++i) if (ours[i] !== native.pixels[i]) ++differ;
+    for (let i = 0; i < width * height; ++i) {
+      const p = ours[i];
+      if (((p >>> 16) & 255) !== native[3 * i] || ((p >>> 8) & 255) !== native[3 * i + 1] || (p & 255) !== native[3 * i + 2])
+        ++differ;
+    }
     if (differ !== 0) {
       console.log(`FAIL ${c.name}: ${differ} pixels differ (${args.join(' ')})`);
       ++failures;

@@ -19,8 +19,9 @@ if ! command -v em++ >/dev/null; then
 fi
 # Debian's emcc finds its JavaScript parser only there.
 export NODE_PATH=/usr/share/nodejs
-# Its cache under the build folder: the system's is not writable by users.
-export EM_CACHE="$out/.emcache"
+# Its cache beside the build folder, not served with it: the system's is not
+# writable by users.
+export EM_CACHE="$out.emcache"
 mkdir -p "$EM_CACHE"
 [ -d /usr/share/emscripten/cache ] && [ ! -e "$EM_CACHE/sysroot" ] && cp -r /usr/share/emscripten/cache/. "$EM_CACHE/" 2>/dev/null || true
 

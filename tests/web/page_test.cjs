@@ -12,7 +12,8 @@ const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const pngPixels = require('./png_pixels.cjs');
 
-const [webFolder, renderer] = process.argv.slice(2);
+const [webFolderGiven, renderer] = process.argv.slice(2);
+const webFolder = path.resolve(webFolderGiven);
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 function rendered(args) {
@@ -33,7 +34,7 @@ function check(ok, what) {
 async function main() {
   const server = http.createServer((request, response) => {
     const file = path.join(webFolder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    if (!file.startsWith(path.resolve(webFolder)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!file.startsWith(webFolder + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
     }

@@ -26,11 +26,6 @@ namespace {
 constexpr double kKeyFactor = 1.4142135623730951;  // a key zooms as a notch of the wheel does
 // Offsets stay well inside what a view's values hold.
 constexpr double kMostOffset = 0x1p60;
-// What finding the box of a whole drawing may do, in moves' worth: about
-// 0.2 s here, counted so that the same drawing fits the same way anywhere.
-constexpr uint64_t kFitWork = 20'000'000;
-// Room left around a fitted drawing, in pixels.
-constexpr double kFitMargin = 8;
 
 // Zooming in and out again, each step rounded, leaves a scale a rounding
 // away from 1 and offsets a rounding away from 0: within those, a view that
@@ -290,13 +285,7 @@ void TForm1::FitDrawing()
         ShowCaption();
         return;
     }
-    const double width = box.right - box.left, height = box.bottom - box.top;
-    const double roomX = Image1->width() - 2 * kFitMargin, roomY = Image1->height() - 2 * kFitMargin;
-    double scale = view_.scale;
-    if (width > 0 || height > 0) scale = std::min(width > 0 ? roomX / width : kMaxScale, height > 0 ? roomY / height : kMaxScale);
-    scale = std::clamp(scale, kMinScale, kMaxScale);
-    const double centreX = (box.left + box.right) / 2, centreY = (box.top + box.bottom) / 2;
-    ChangeView({scale, Image1->width() / 2.0 - scale * centreX, Image1->height() / 2.0 - scale * centreY}, true);
+    ChangeView(FitView(box, Image1->width(), Image1->height(), view_.scale), true);
 }
 
 QString TForm1::RenderCommand() const

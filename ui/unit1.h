@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
 #include "engine/fractal_host.h"
 #include "export/drawing_export.h"
@@ -90,7 +91,7 @@ public:
     // The fractal-render command line that draws the area as it is shown.
     QString RenderCommand() const;
     // The narrowest and widest scale a view may have.
-    static constexpr double kMinScale = 0x1p-40, kMaxScale = 0x1p24;
+    static constexpr double kMinScale = kMinViewScale, kMaxScale = kMaxViewScale;
 
     // FractalHost
     std::string FieldText(Field field) override;

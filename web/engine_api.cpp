@@ -148,8 +148,6 @@ double fitted[3];
 EMSCRIPTEN_KEEPALIVE int fr_fit(const char* texts, char decimalSeparator, double scale, double across, double tilt,
                                 int width, int height)
 {
-    constexpr uint64_t kFitWork = 20'000'000;
-    constexpr double kFitMargin = 8, kMinScale = 0x1p-40, kMaxScale = 0x1p24;
     DecimalSeparator = decimalSeparator;
     HeadlessHost fit(width, height);
     fit.fields = Fields(texts);
@@ -158,13 +156,8 @@ EMSCRIPTEN_KEEPALIVE int fr_fit(const char* texts, char decimalSeparator, double
     engine.ReadParameters();
     ScreenBox box{};
     if (!fit.messages.empty() || DrawingBounds(engine, kFitWork, box) == BoundsFrom::Unknown) return 0;
-    const double w = box.right - box.left, h = box.bottom - box.top;
-    const double roomX = width - 2 * kFitMargin, roomY = height - 2 * kFitMargin;
-    if (w > 0 || h > 0) scale = std::min(w > 0 ? roomX / w : kMaxScale, h > 0 ? roomY / h : kMaxScale);
-    scale = std::clamp(scale, kMinScale, kMaxScale);
-    fitted[0] = scale;
-    fitted[1] = width / 2.0 - scale * (box.left + box.right) / 2;
-    fitted[2] = height / 2.0 - scale * (box.top + box.bottom) / 2;
+    const PixelView view = FitView(box, width, height, scale);
+    fitted[0] = view.scale, fitted[1] = view.offsetX, fitted[2] = view.offsetY;
     return 1;
 }
 

@@ -7,6 +7,18 @@ importScripts('engine.js');
 let engine = null;
 const ready = FractalEngine().then((m) => { engine = m; });
 
+// The field texts in the engine's memory for `use`, freed after it.
+function withTexts(fields, use) {
+  const texts = new TextEncoder().encode(fields.join('\n') + '\0');
+  const at = engine._malloc(texts.length);
+  engine.HEAPU8.set(texts, at);
+  try {
+    return use(at);
+  } finally {
+    engine._free(at);
+  }
+}
+
 function picture(width, height) {
   const at = engine._fr_pixels() >>> 2;
   return engine.HEAPU32.slice(at, at + width * height);
@@ -16,24 +28,17 @@ self.onmessage = async (event) => {
   await ready;
   const d = event.data;
   if (d.format !== undefined) {
-    const texts = new TextEncoder().encode(d.fields.join('\n') + '\0');
-    const at = engine._malloc(texts.length);
-    engine.HEAPU8.set(texts, at);
     engine.carryOn = null;
-    const size = engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1],
-                                   d.format);
-    engine._free(at);
+    const size = withTexts(d.fields, (at) => engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2],
+                                                                d.turn[0], d.turn[1], d.format));
     const start = engine._fr_exported();
     self.postMessage({ exported: d.format, name: d.name,
                        bytes: size < 0 ? null : engine.HEAPU8.slice(start, start + size) });
     return;
   }
   if (d.fit) {
-    const texts = new TextEncoder().encode(d.fields.join('\n') + '\0');
-    const at = engine._malloc(texts.length);
-    engine.HEAPU8.set(texts, at);
-    const found = engine._fr_fit(at, d.decimal.charCodeAt(0), d.scale, d.turn[0], d.turn[1], d.width, d.height);
-    engine._free(at);
+    const found = withTexts(d.fields, (at) => engine._fr_fit(at, d.decimal.charCodeAt(0), d.scale, d.turn[0], d.turn[1],
+                                                             d.width, d.height));
     const v = engine._fr_fitted() >>> 3;
     self.postMessage({ fitted: found ? Array.from(engine.HEAPF64.subarray(v, v + 3)) : null });
     return;
@@ -52,13 +57,8 @@ self.onmessage = async (event) => {
     }
     return 1;
   };
-  const texts = d.fields.join('\n');
-  const bytes = new TextEncoder().encode(texts + '\0');
-  const at = engine._malloc(bytes.length);
-  engine.HEAPU8.set(bytes, at);
-  const outcome = engine._fr_draw(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1],
-                                  d.width, d.height);
-  engine._free(at);
+  const outcome = withTexts(d.fields, (at) => engine._fr_draw(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2],
+                                                               d.turn[0], d.turn[1], d.width, d.height));
   self.postMessage({ id: d.id, done: true, outcome, said: engine.UTF8ToString(engine._fr_said()),
                      picture: picture(d.width, d.height), lines: engine._fr_lines(), total: engine._fr_total(),
                      seconds: (performance.now() - started) / 1000 });

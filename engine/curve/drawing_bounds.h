@@ -21,6 +21,16 @@ enum class BoundsFrom {
 // too), from the fractal's state after an intake. `work` bounds what is
 // done, in moves' worth: counted, so the answer does not depend on the
 // machine. Unknown also for a drawing that would be refused or overflow.
+// What a fit may do to find a drawing's box, in moves' worth: about 0.2 s
+// here, counted so that the same drawing fits the same way anywhere.
+constexpr uint64_t kFitWork = 20'000'000;
+// The narrowest and widest scale the window and the page give a view.
+constexpr double kMinViewScale = 0x1p-40, kMaxViewScale = 0x1p24;
+
+// The view that shows `box` whole in an area of width x height, with 8
+// pixels of room around it; a box of no extent keeps `scale`.
+PixelView FitView(const ScreenBox& box, int width, int height, double scale);
+
 // Through the turn the fractal took at its intake.
 BoundsFrom DrawingBounds(const Fractal& fractal, uint64_t work, ScreenBox& box);
 

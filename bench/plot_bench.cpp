@@ -47,7 +47,7 @@ void Draw(const Drawing& d, HeadlessHost& host, Sink* sink, double& lines)
         fractal.Draw();
     } catch (const Exception&) {
     }
-    DrawingRecord record;
+    DrawingRequest record;
     record.fields = host.fields;
     record.view = d.view;
     lines = ExportLines(record);

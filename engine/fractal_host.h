@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/convert.h"
 
 // How many lines a walk draws between two questions to its host, or, for a
 // walk that jumps, how many moves' worth of work it does.
@@ -25,9 +26,19 @@ protected:
 enum class Field { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 };
 constexpr int kFieldCount = 8;
 
-class FractalHost {
+// Where the intake reads the eight texts from, one by one, and the decimal
+// separator their numbers are read with.
+class FieldSource {
 public:
-    virtual std::string FieldText(Field field) = 0;
+    virtual std::string FieldText(Field field) const = 0;
+    virtual char DecimalPoint() const { return DecimalSeparator; }
+
+protected:
+    ~FieldSource() = default;
+};
+
+class FractalHost : public FieldSource {
+public:
     // Program-set text: not limited by the field's maximum length.
     virtual void SetFieldText(Field field, const std::string& text) = 0;
     virtual Canvas& DrawingArea() = 0;

@@ -33,7 +33,7 @@ double Digits(double n) { return n < 10 ? 1 : std::floor(std::log10(n)) + 1; }
 
 }  // namespace
 
-ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
+ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
                             int& reason)
 {
@@ -47,7 +47,9 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     bool written = false;
     // Where the drawing on screen was stopped, the path ends too.
     // A path cut where the drawing was stopped says so, as fractal-render's do.
-    const double total = ExportLines(DrawingRecord{drawing.fields, 0, drawing.view, drawing.turn});
+    DrawingRequest whole = drawing;
+    whole.stoppedAt = 0;
+    const double total = ExportLines(whole);
     const std::string note =
         drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total ? StoppedNote(drawing.stoppedAt, total) : "";
     if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
@@ -58,13 +60,13 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
     return ExportOutcome::Failed;
 }
 
-ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawing, const std::string& path,
+ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const std::string& path,
                          const std::function<bool(uint64_t, double)>& carryOn, int& reason)
 {
     reason = 0;
     std::string svg;
-    const PlotOutcome made = PlotSvg(drawing, carryOn, [&](int width, int height) {
-        return program + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn, "fractal.plot.svg");
+    const PlotOutcome made = PlotSvg(drawing, carryOn, [&](int, int) {
+        return program + ": " + RenderCommandLine(drawing, "fractal.plot.svg");
     }, svg);
     if (made == PlotOutcome::Stopped) return ExportOutcome::Stopped;
     if (made == PlotOutcome::TooLarge) {
@@ -87,21 +89,17 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawin
     return ExportOutcome::Failed;
 }
 
-double ExportLines(const DrawingRecord& drawing)
+double ExportLines(const DrawingRequest& drawing)
 {
-    HeadlessHost host;
-    host.fields = drawing.fields;
+    HeadlessHost host(drawing.width, drawing.height);
     Fractal fractal(host);
-    fractal.view = drawing.view;
-    fractal.turn = drawing.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
+    Ready(fractal, drawing);
     const double total = fractal.LinesTotal();
     const double stopped = static_cast<double>(drawing.stoppedAt);
     return drawing.stoppedAt != 0 && stopped < total ? stopped : total;
 }
 
-double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, PathFormat format)
+double EstimatedBytes(const std::string& program, const DrawingRequest& drawing, PathFormat format)
 {
     const double lines = ExportLines(drawing);
     const uint64_t sampled = lines < kEstimateSample ? static_cast<uint64_t>(lines) : kEstimateSample;

@@ -4,35 +4,22 @@
 // area, from the field texts the drawing was made from, and tells an SVG or
 // OBJ writer every line or move. Used by the window, whose raster holds only
 // pixels.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "engine/fractal_host.h"
-#include "engine/camera/pixel_view.h"
-#include "engine/camera/turn.h"
+#include "engine/curve/drawing_request.h"
 
 // Text is the "x y" lines of fractal-render's --path.
 enum class PathFormat { Svg, Obj, Text };
 
-struct DrawingRecord {
-    std::array<std::string, kFieldCount> fields;
-    // The drawing was stopped after this many lines; 0 when it ran to its end.
-    uint64_t stoppedAt = 0;
-    // The view it was drawn through: an SVG or text path is in its pixels.
-    PixelView view;
-    // The turn it was drawn with: an SVG or text path is in the turned
-    // view's pixels; an OBJ stays the turtle's own path.
-    Turn turn;
-};
 
 enum class ExportOutcome { Written, Stopped, Failed };
 
 // `program` names the writer in the OBJ comment. `carryOn` is asked between
 // lines, as a host is; answering false stops the export and nothing is
 // written. On failure `reason` is the system's reason (an errno value).
-ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& drawing, PathFormat format,
+ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
                             int& reason);
 
@@ -40,12 +27,12 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRecord& dra
 // as ExportDrawing makes a path; a picture of more than kMaxPlotSegments
 // segments fails with EFBIG, and nothing is written.
 constexpr size_t kMaxPlotSegments = size_t{1} << 20;
-ExportOutcome ExportPlot(const std::string& program, const DrawingRecord& drawing, const std::string& path,
+ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const std::string& path,
                          const std::function<bool(uint64_t, double)>& carryOn, int& reason);
 
 // The lines an export of the drawing walks: all of them, or as many as were
 // drawn before it was stopped; 0 when its fields are refused.
-double ExportLines(const DrawingRecord& drawing);
+double ExportLines(const DrawingRequest& drawing);
 
 // What the export would take, erring high: its first kEstimateSample lines
 // written to a counter, and the rest taken as that many bytes a line and a
@@ -53,4 +40,4 @@ double ExportLines(const DrawingRecord& drawing);
 // coordinates gain), an OBJ's vertex numbers as long as the last one's.
 constexpr uint64_t kEstimateSample = 1 << 16;
 constexpr double kSvgEstimateMargin = 1.25, kObjEstimateMargin = 1.1;
-double EstimatedBytes(const std::string& program, const DrawingRecord& drawing, PathFormat format);
+double EstimatedBytes(const std::string& program, const DrawingRequest& drawing, PathFormat format);

@@ -11,10 +11,9 @@ namespace {
 
 class ExportHost : public HeadlessHost {
 public:
-    ExportHost(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn)
-        : carryOn_(carryOn)
+    ExportHost(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn)
+        : HeadlessHost(drawing.width, drawing.height), carryOn_(carryOn)
     {
-        fields = drawing.fields;
     }
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
@@ -32,17 +31,14 @@ private:
 
 }  // namespace
 
-bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFormat format, FILE* out,
+bool WritePath(const std::string& program, const DrawingRequest& drawing, PathFormat format, FILE* out,
                const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason,
                const std::string& note)
 {
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
+    Ready(fractal, drawing);
     fractal.walkLimit = walkLimit;
-    fractal.view = drawing.view;
-    fractal.turn = drawing.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
 
     SvgPathWriter svg(out, host.canvas.Width(), host.canvas.Height());
     ObjCurveWriter obj(out);
@@ -70,16 +66,12 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
     return true;
 }
 
-PlotOutcome PlotSvg(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn,
+PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn,
                     const std::function<std::string(int, int)>& describe, std::string& svg)
 {
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
-    fractal.walkLimit = drawing.stoppedAt;
-    fractal.view = drawing.view;
-    fractal.turn = drawing.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
+    Ready(fractal, drawing);
     const int width = host.canvas.Width(), height = host.canvas.Height();
     VectorPicture picture(width, height, kMaxPlotSegments);
     VectorSink sink(picture, host.canvas.FarPen());

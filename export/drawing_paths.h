@@ -14,7 +14,7 @@
 // lines when that is not 0. False when `carryOn` stopped it; `written` tells
 // whether the writer finished, `reason` why not. `program` names the writer
 // in an OBJ's comment; `note` ends a path cut short.
-bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFormat format, FILE* out,
+bool WritePath(const std::string& program, const DrawingRequest& drawing, PathFormat format, FILE* out,
                const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason,
                const std::string& note = "");
 
@@ -22,5 +22,5 @@ bool WritePath(const std::string& program, const DrawingRecord& drawing, PathFor
 // text, described by what `describe` says for the area's size; TooLarge
 // past kMaxPlotSegments segments.
 enum class PlotOutcome { Made, Stopped, TooLarge };
-PlotOutcome PlotSvg(const DrawingRecord& drawing, const std::function<bool(uint64_t, double)>& carryOn,
+PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn,
                     const std::function<std::string(int, int)>& describe, std::string& svg);

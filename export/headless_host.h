@@ -6,24 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/curve/drawing_request.h"
 #include "engine/fractal_host.h"
-
-constexpr int kAreaWidth = 636;
-constexpr int kAreaHeight = 503;
 
 class HeadlessHost : public FractalHost {
 public:
     explicit HeadlessHost(int width = kAreaWidth, int height = kAreaHeight) : canvas(width, height) {}
 
-    std::string FieldText(Field field) override { return fields[static_cast<int>(field)]; }
+    std::string FieldText(Field field) const override { return fields[static_cast<size_t>(field)]; }
     void SetFieldText(Field field, const std::string& text) override { fields[static_cast<int>(field)] = text; }
     Canvas& DrawingArea() override { return canvas; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
     // Fills the fields with preset `index`'s texts, as loading it would.
-    void SetPresetFields(int index);
+    void SetPresetFields(int index) { fields = PresetTexts(index); }
 
-    std::array<std::string, kFieldCount> fields;
+    FieldTexts fields;
     Canvas canvas;
     std::vector<std::string> messages;
 };

@@ -2,17 +2,17 @@
 #pragma once
 // The fractal-render command line that draws a picture of the window again,
 // byte for byte: its field texts, its area's size, its view and its turn.
-#include <array>
 #include <string>
 
-#include "engine/fractal_host.h"
 #include "engine/camera/pixel_view.h"
 #include "engine/camera/turn.h"
+#include "engine/curve/drawing_request.h"
 
 // Each text quoted for a POSIX shell; the view's numbers written so that
 // they read back to the same doubles, with a point whatever the locale.
-std::string RenderCommandLine(const std::array<std::string, kFieldCount>& fields, int width, int height,
-                              const PixelView& view, const Turn& turn, const std::string& output);
+// The numbers in fields say with what decimal separator they are read:
+// fractal-render reads them with its locale's.
+std::string RenderCommandLine(const DrawingRequest& request, const std::string& output);
 
 // The three numbers of --view: SCALE,OX,OY.
 std::string ViewArgument(const PixelView& view);

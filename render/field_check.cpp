@@ -25,22 +25,21 @@ std::string Quoted(const std::string& option, const std::string& text) { return 
 
 }  // namespace
 
-std::string CheckFieldTexts(const std::array<std::string, kFieldCount>& fields)
+std::string CheckFieldTexts(const DrawingRequest& request)
 {
     HeadlessHost probe(1, 1);
-    probe.fields = fields;
     Fractal fractal(probe);
-    fractal.ReadParameters();
+    fractal.ReadParameters(request);
     if (probe.messages.empty()) return "";
     const std::string& message = probe.messages.front();
-    auto text = [&](Field f) { return fields[static_cast<int>(f)]; };
+    auto text = [&](Field f) { return request.Text(f); };
     if (fractal.invalid) return message + " (" + Quoted("--word", text(Field::Edit1)) + ")";
     for (const Checked& c : kIntakeOrder) {
         try {
             if (c.integer) {
                 StrToInt(text(c.field));
             } else {
-                fp::StoreSingle(StrToFloat(text(c.field)));
+                fp::StoreSingle(StrToFloat(text(c.field), request.decimal));
             }
         } catch (...) {
             return message + " (" + Quoted(c.option, text(c.field)) + ")";

@@ -165,7 +165,7 @@ std::string RoomFor(const Output& output, const std::array<std::string, kFieldCo
     if (output.type == Type::Png || output.type == Type::Plot || !output.file) return "";
     const OutputFile::Room room = output.file->FreeBytes();
     if (room.target == UINT64_MAX && room.temporary == UINT64_MAX) return "";  // a pipe or device
-    DrawingRecord drawing;
+    DrawingRequest drawing;
     drawing.fields = fields;
     const PathFormat format =
         output.type == Type::Svg ? PathFormat::Svg : output.type == Type::Obj ? PathFormat::Obj : PathFormat::Text;
@@ -183,26 +183,12 @@ std::string RoomFor(const Output& output, const std::array<std::string, kFieldCo
     return "";
 }
 
-// The fields as the options give them; "" or why they cannot be drawn.
-std::string FieldProblem(const RenderOptions& options)
-{
-    HeadlessHost fields;
-    fields.SetPresetFields(options.preset);
-    for (const auto& [field, text] : options.fields) fields.SetFieldText(field, text);
-    return CheckFieldTexts(fields.fields);
-}
-
 // The drawing read from the fields; "" or why it cannot be drawn. An
 // overflow is known before the first line, and refused with every output as
 // it was.
-std::string ReadDrawing(const RenderOptions& options, RenderHost& host, Fractal& fractal)
+std::string ReadDrawing(const DrawingRequest& request, RenderHost& host, Fractal& fractal)
 {
-    host.SetPresetFields(options.preset);
-    for (const auto& [field, text] : options.fields) host.SetFieldText(field, text);
-    fractal.view = options.view;
-    fractal.turn = options.turn;
-    fractal.Clear();
-    fractal.ReadParameters();
+    Ready(fractal, request);
     if (!host.messages.empty()) return host.messages.front();
     if (fractal.DrawOverflows()) return EStackOverflow().what();
     return "";
@@ -260,7 +246,7 @@ std::string CreateOutputs(std::vector<Output>& outputs)
 }
 
 // Starts a writer for every path output, fed by the canvas or the walk.
-void StartWriters(std::vector<Output>& outputs, const RenderOptions& options, RenderHost& host, Fractal& fractal,
+void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, RenderHost& host, Fractal& fractal,
                   PathTee& lines, MoveTee& moves)
 {
     const FarPoint start = host.canvas.FarPen();
@@ -268,7 +254,7 @@ void StartWriters(std::vector<Output>& outputs, const RenderOptions& options, Re
         switch (output.type) {
         case Type::Png: break;
         case Type::Svg:
-            output.svg = std::make_unique<SvgPathWriter>(output.Stream(), options.width, options.height);
+            output.svg = std::make_unique<SvgPathWriter>(output.Stream(), request.width, request.height);
             output.svg->Start(start);
             lines.Add(output.svg.get());
             break;
@@ -278,13 +264,13 @@ void StartWriters(std::vector<Output>& outputs, const RenderOptions& options, Re
             lines.Add(output.text.get());
             break;
         case Type::Plot:
-            output.plot = std::make_unique<VectorPicture>(options.width, options.height, kMaxPlotSegments);
+            output.plot = std::make_unique<VectorPicture>(request.width, request.height, kMaxPlotSegments);
             output.plotSink = std::make_unique<VectorSink>(*output.plot, start);
             lines.Add(output.plotSink.get());
             break;
         case Type::Obj:
             output.obj = std::make_unique<ObjCurveWriter>(output.Stream());
-            output.obj->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, host.fields), fractal.x, fractal.y,
+            output.obj->Start(FieldTextsComment("fractal-render " FRACTAL_VERSION, request.fields), fractal.x, fractal.y,
                               fractal.z);
             moves.Add(output.obj.get());
             break;
@@ -321,8 +307,8 @@ bool Walk(Fractal& fractal, RenderHost& host, const std::vector<Output>& outputs
 // animated PNG: the first is the walk's own picture, each other is drawn
 // afresh, turned on by 360/N degrees about the same centre. An interruption
 // keeps the frames finished before it. Null without --turntable.
-std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const RenderHost& host, Interrupts& interrupts,
-                                       TerminalProgress& progress)
+std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const DrawingRequest& request,
+                                       const RenderHost& host, Interrupts& interrupts, TerminalProgress& progress)
 {
     if (options.turntable == 0 || options.png.empty()) return nullptr;
     const int frames = options.turntable;
@@ -330,8 +316,8 @@ std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const Rende
     auto spin = std::make_unique<AnimatedPng>(options.width, options.height, 4, static_cast<uint16_t>(frames));
     if (!spin->AddFrame(host.canvas)) throw std::bad_alloc();
     for (int i = 1; i < frames && interrupts.Arrived() == 0; ++i) {
-        RenderOptions frame = options;
-        frame.turn.across = WithinHalfTurn(options.turn.across + 360.0 * i / frames);
+        DrawingRequest frame = request;
+        frame.turn.across = WithinHalfTurn(request.turn.across + 360.0 * i / frames);
         RenderHost frameHost(options.width, options.height, progress, interrupts);
         Fractal fractal(frameHost);
         ReadDrawing(frame, frameHost, fractal);  // taken as the first frame's was
@@ -353,7 +339,7 @@ std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const Rende
 // and the pictures encoded. A reader gone from a pipe ends the program as
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
-void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, const RenderHost& host,
+void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
                    Interrupts& interrupts, const AnimatedPng* spin)
 {
     const std::string note = interrupts.Arrived() != 0 ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
@@ -384,9 +370,9 @@ void FinishWriting(std::vector<Output>& outputs, const RenderOptions& options, c
         // name), and where it was stopped.
         const std::string command =
             "fractal-render " FRACTAL_VERSION ": " +
-            RenderCommandLine(host.fields, options.width, options.height, options.view, options.turn, "picture.plot.svg") +
+            RenderCommandLine(request, "picture.plot.svg") +
             (note.empty() ? "" : "; " + note);
-        const std::string svg = VectorSvg(options.width, options.height, command, output.plot->Ordered());
+        const std::string svg = VectorSvg(request.width, request.height, command, output.plot->Ordered());
         errno = 0;
         if (std::fwrite(svg.data(), 1, svg.size(), output.Stream()) != svg.size() || std::fflush(output.Stream()) != 0)
             output.error = errno != 0 ? errno : EIO;
@@ -524,7 +510,8 @@ int Run(int argc, char** argv)
         Complain(why);
         return FinishStandardOutput(1);
     };
-    if (const std::string why = FieldProblem(options); !why.empty()) return refuse(why);
+    const DrawingRequest request = RequestOf(options);
+    if (const std::string why = CheckFieldTexts(request); !why.empty()) return refuse(why);
     for (const std::string& target : options.png)
         if (target == "-" && isatty(STDOUT_FILENO)) return refuse(kPictureOnTerminal);
 
@@ -532,12 +519,12 @@ int Run(int argc, char** argv)
     TerminalProgress progress(stderr, false);
     RenderHost host(options.width, options.height, progress, interrupts);
     Fractal fractal(host);
-    if (const std::string why = ReadDrawing(options, host, fractal); !why.empty()) return refuse(why);
+    if (const std::string why = ReadDrawing(request, host, fractal); !why.empty()) return refuse(why);
 
     std::vector<Output> outputs = SortedOutputs(options);
     if (const std::string why = PrepareOutputs(outputs); !why.empty()) return refuse(why);
     if (const std::string why = SameFileTwice(outputs); !why.empty()) return refuse(why);
-    if (const std::string why = CheckRoom(outputs, host.fields, options.maxSize); !why.empty()) return refuse(why);
+    if (const std::string why = CheckRoom(outputs, request.fields, options.maxSize); !why.empty()) return refuse(why);
     if (const std::string why = CreateOutputs(outputs); !why.empty()) return refuse(why);
 
     // No progress line on a terminal an output goes to (standard output, or a
@@ -549,10 +536,10 @@ int Run(int argc, char** argv)
 
     PathTee lines;
     MoveTee moves;
-    StartWriters(outputs, options, host, fractal, lines, moves);
+    StartWriters(outputs, request, host, fractal, lines, moves);
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
-    const std::unique_ptr<AnimatedPng> spin = Turntable(options, host, interrupts, progress);
-    FinishWriting(outputs, options, host, interrupts, spin.get());
+    const std::unique_ptr<AnimatedPng> spin = Turntable(options, request, host, interrupts, progress);
+    FinishWriting(outputs, request, host, interrupts, spin.get());
 
     int standardOutputError = 0;
     const bool written = ReadyOutputs(outputs, standardOutputError) && PlaceOutputs(outputs, interrupts);

@@ -388,3 +388,14 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
     if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
     return SortOutputs(outputs, format, options);
 }
+
+DrawingRequest RequestOf(const RenderOptions& options)
+{
+    DrawingRequest request(PresetTexts(options.preset));
+    for (const auto& [field, text] : options.fields) request.fields[static_cast<size_t>(field)] = text;
+    request.view = options.view;
+    request.turn = options.turn;
+    request.width = options.width;
+    request.height = options.height;
+    return request;
+}

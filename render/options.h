@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/fractal_host.h"
 #include "engine/camera/pixel_view.h"
 #include "engine/camera/turn.h"
-#include "export/headless_host.h"
+#include "engine/curve/drawing_request.h"
+#include "engine/fractal_host.h"
 
 // A raster larger than this is refused rather than half allocated.
 constexpr unsigned long long kMaxRasterBytes = 1ull << 30;
@@ -35,6 +35,10 @@ struct RenderOptions {
     Turn turn;       // none unless --turn
     int turntable = 0;  // frames of a full turn, for an animated PNG; 0 for none
 };
+
+// The drawing the options ask for: the preset's texts with those given
+// instead, at the area's size, through the view and the turn.
+DrawingRequest RequestOf(const RenderOptions& options);
 
 // Fills `options` from the arguments; returns "" or, for a usage error, the
 // one line that says what is wrong.

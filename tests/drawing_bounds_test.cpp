@@ -8,6 +8,7 @@
 
 #include "engine/curve/drawing_bounds.h"
 #include "engine/camera/projection.h"
+#include "engine/curve/fractal.h"
 #include "export/headless_host.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(DrawingBounds, HoldEveryProjectionOfTheDrawing)
         Fractal fractal(host);
         fractal.ReadParameters();
         ScreenBox box{};
-        EXPECT_EQ(DrawingBounds(fractal, 20'000'000, box), c.from) << c.word;
+        EXPECT_EQ(DrawingBounds(fractal.Start(), fractal.TheCamera().lens, 20'000'000, box), c.from) << c.word;
 
         Boxing walked;
         walked.box = {fractal.screenX, fractal.screenY, fractal.screenX, fractal.screenY};
@@ -80,7 +81,7 @@ TEST(DrawingBounds, HoldEveryProjectionOfStraightRuns)
             Fractal fractal(host);
             fractal.ReadParameters();
             ScreenBox box{};
-            summarised += DrawingBounds(fractal, 20'000'000, box) == BoundsFrom::Summaries;
+            summarised += DrawingBounds(fractal.Start(), fractal.TheCamera().lens, 20'000'000, box) == BoundsFrom::Summaries;
             Boxing walked;
             walked.box = {fractal.screenX, fractal.screenY, fractal.screenX, fractal.screenY};
             fractal.SetMoveSink(&walked);
@@ -102,7 +103,7 @@ TEST(DrawingBounds, AreUnknownForADrawingRefusedOrBeyondTheWorkAllowed)
     Fractal refused(host);
     refused.ReadParameters();
     ScreenBox box{};
-    EXPECT_EQ(DrawingBounds(refused, 20'000'000, box), BoundsFrom::Unknown);
+    EXPECT_EQ(DrawingBounds(refused.Start(), refused.TheCamera().lens, 20'000'000, box), BoundsFrom::Unknown);
 
     // Across powers of two at every level: no summary, and 10^9 lines.
     HeadlessHost wandering;
@@ -111,7 +112,7 @@ TEST(DrawingBounds, AreUnknownForADrawingRefusedOrBeyondTheWorkAllowed)
     wandering.SetFieldText(Field::Edit3, "3");
     Fractal fractal(wandering);
     fractal.ReadParameters();
-    EXPECT_EQ(DrawingBounds(fractal, 20'000'000, box), BoundsFrom::Unknown);
+    EXPECT_EQ(DrawingBounds(fractal.Start(), fractal.TheCamera().lens, 20'000'000, box), BoundsFrom::Unknown);
 }
 
 }  // namespace

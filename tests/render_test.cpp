@@ -105,7 +105,8 @@ TEST(Export, EstimatedSizesErrHighButNotFar)
     };
     const std::string path = ::testing::TempDir() + "estimate.out";
     for (const Case& c : cases) {
-        DrawingRecord drawing{c.fields, c.stoppedAt, {}, {}};
+        DrawingRequest drawing(c.fields);
+        drawing.stoppedAt = c.stoppedAt;
         for (PathFormat format : {PathFormat::Svg, PathFormat::Obj}) {
             int reason = 0;
             ASSERT_EQ(ExportDrawing("test", drawing, format, path, [](uint64_t, double) { return true; }, reason),

@@ -145,7 +145,7 @@ QString SizeText(double bytes, const QLocale& locale)
     return QString::fromStdString(progress::Size(bytes, locale.decimalPoint().toStdString()));
 }
 
-void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawing)
+void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawing)
 {
     QSettings settings("fractal", "fractal");  // ~/.config/fractal/fractal.conf
     const int last = settings.value(kTypeKey, 0).toInt();
@@ -180,7 +180,7 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRecord& drawin
     Save(target, area, drawing);
 }
 
-bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRecord& drawing)
+bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRequest& drawing)
 {
     const double bytes = EstimatedBytes(kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg);
     const double free = FreeBytes(target.path);
@@ -196,7 +196,7 @@ bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRecord& drawin
     return yes;
 }
 
-bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const DrawingRecord& drawing)
+bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const DrawingRequest& drawing)
 {
     int reason = 0;
     bool saved = false;

@@ -46,16 +46,16 @@ public:
 
     // The save dialog, in the folder and with the type last used; then the
     // saving of the name chosen.
-    void ChooseAndSave(const Canvas& area, const DrawingRecord& drawing);
+    void ChooseAndSave(const Canvas& area, const DrawingRequest& drawing);
     // A PNG of the area, or the drawing walked again as SVG or OBJ with
     // progress and stop. An export of more than kAskAbove is asked about
     // first, and refused at once when the disk has less room than it needs.
     // A failure is said in a box with the system's reason; false then, or
     // when the user stopped or declined it.
-    bool Save(const SaveTarget& target, const Canvas& area, const DrawingRecord& drawing);
+    bool Save(const SaveTarget& target, const Canvas& area, const DrawingRequest& drawing);
 
 private:
-    bool RoomFor(const SaveTarget& target, const DrawingRecord& drawing);
+    bool RoomFor(const SaveTarget& target, const DrawingRequest& drawing);
 
     QWidget& window_;
     DrawingRunner& runner_;

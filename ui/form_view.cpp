@@ -230,23 +230,8 @@ void TForm1::DrawForView()
                 if (change == form->viewChanges_) form->EndPreview();
             }
         } ending{this, change};
-        TakeView();
-        replaying_ = true;
-        fractal->Clear();
-        fractal->ReadParameters();
-        replaying_ = false;
-        fractal->Draw();
+        Show(drawn_);
     });
-}
-
-// The drawing about to start goes through the current view, the latest
-// asked for when it was queued behind another.
-void TForm1::TakeView()
-{
-    fractal->view = view_;
-    fractal->turn = turn_;
-    drawn_.view = view_;
-    drawn_.turn = turn_;
 }
 
 void TForm1::EndPreview()
@@ -267,11 +252,13 @@ void TForm1::FitDrawing()
 {
     // Found on a headless engine of its own, from the texts of the drawing
     // shown: the area keeps its picture for the preview.
-    HeadlessHost host;
-    host.fields = drawn_.fields;
+    DrawingRequest fit = drawn_;
+    fit.view = PixelView{};
+    fit.turn = turn_;
+    fit.stoppedAt = 0;
+    HeadlessHost host(fit.width, fit.height);
     Fractal engine(host);
-    engine.turn = turn_;
-    engine.ReadParameters();
+    Ready(engine, fit);
     captionNote_.clear();
     if (!host.messages.empty()) {
         // A refused drawing left the area cleared: nothing to fit.
@@ -279,7 +266,7 @@ void TForm1::FitDrawing()
         return;
     }
     ScreenBox box{};
-    const BoundsFrom from = DrawingBounds(engine, kFitWork, box);
+    const BoundsFrom from = DrawingBounds(engine.Start(), engine.TheCamera().lens, kFitWork, box);
     if (from == BoundsFrom::Unknown) {
         captionNote_ = QString::fromUtf8("celú kresbu sa nepodarilo rýchlo ohraničiť");
         ShowCaption();
@@ -290,6 +277,5 @@ void TForm1::FitDrawing()
 
 QString TForm1::RenderCommand() const
 {
-    return QString::fromStdString(
-        RenderCommandLine(drawn_.fields, Image1->width(), Image1->height(), drawn_.view, drawn_.turn, "kresba.png"));
+    return QString::fromStdString(RenderCommandLine(drawn_, "kresba.png"));
 }

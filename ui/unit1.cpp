@@ -69,7 +69,7 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window)
     saver_ = std::make_unique<DrawingSaver>(*this, *runner_);
     fractal = new Fractal(*this);
     fractal->Clear();
-    fractal->LoadPreset(7);
+    DrawPreset(7);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -157,12 +157,9 @@ void TForm1::Button1Click()
 {
     ++viewChanges_;  // a view's drawing it replaces leaves the preview to this one
     captionNote_.clear();
-    runner_->Run([this] {
+    runner_->Run([this, request = FieldsRequest()] {
         EndPreview();
-        TakeView();
-        fractal->Clear();
-        fractal->ReadParameters();
-        fractal->Draw();
+        Show(request);
     });
 }
 
@@ -179,9 +176,24 @@ void TForm1::selectClick(int button)
     ++viewChanges_;
     runner_->Run([this, position] {
         EndPreview();
-        TakeView();
-        fractal->LoadPreset(static_cast<uint32_t>(position));
+        DrawPreset(position);
     });
+}
+
+// As LoadPreset does, with the drawing kept as the one the area shows.
+void TForm1::DrawPreset(int index)
+{
+    if (fractal->ShowPreset(static_cast<uint32_t>(index))) Show(FieldsRequest());
+}
+
+void TForm1::Show(DrawingRequest request)
+{
+    request.view = view_;
+    request.turn = turn_;
+    request.stoppedAt = 0;
+    drawn_ = std::move(request);
+    Ready(*fractal, drawn_);
+    fractal->Draw();
 }
 
 void TForm1::FormDestroy()
@@ -280,19 +292,17 @@ QLineEdit* TForm1::EditFor(Field field) const
     return Edit1;
 }
 
-// The engine reads the word first in every intake: a new drawing begins, and
-// all eight fields as they stand then are kept as the record of the drawing
-// the area shows, even when the intake stops at a field it refuses, so that
-// the record never mixes two drawings.
-std::string TForm1::FieldText(Field field)
+std::string TForm1::FieldText(Field field) const { return EditFor(field)->text().toStdString(); }
+
+// All eight texts at once, so that a drawing never mixes two states of the
+// fields, even when the intake stops at one it refuses.
+DrawingRequest TForm1::FieldsRequest() const
 {
-    if (field == Field::Edit1) {
-        drawn_.stoppedAt = 0;
-        if (!replaying_)
-            for (int i = 0; i < kFieldCount; ++i)
-                drawn_.fields[static_cast<size_t>(i)] = EditFor(static_cast<Field>(i))->text().toStdString();
-    }
-    return drawn_.fields[static_cast<size_t>(field)];
+    DrawingRequest request;
+    for (int i = 0; i < kFieldCount; ++i) request.fields[static_cast<size_t>(i)] = FieldText(static_cast<Field>(i));
+    request.width = Image1->width();
+    request.height = Image1->height();
+    return request;
 }
 
 void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)->setText(QString::fromStdString(text)); }

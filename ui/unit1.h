@@ -57,8 +57,8 @@ public:
     // Saves what the drawing area shows (see DrawingSaver::Save), as one of
     // the window's actions: a drawing still running stops first.
     bool SaveDrawing(const SaveTarget& target);
-    // The field texts, the stop and the view of the drawing the area shows.
-    const DrawingRecord& Drawn() const { return drawn_; }
+    // The drawing the area shows: its texts, view, turn and stop.
+    const DrawingRequest& Drawn() const { return drawn_; }
 
     // The view: what the area shows of the projected curve. Every change
     // shows a preview at once and draws the area again for the new view;
@@ -94,7 +94,7 @@ public:
     static constexpr double kMinScale = kMinViewScale, kMaxScale = kMaxViewScale;
 
     // FractalHost
-    std::string FieldText(Field field) override;
+    std::string FieldText(Field field) const override;
     void SetFieldText(Field field, const std::string& text) override;
     Canvas& DrawingArea() override;
     void ShowMessage(const std::string& text) override;
@@ -137,7 +137,13 @@ private:
     void ChangeSight(Sight sight, bool visit);
     void TurnDragged(QPointF by, bool done);
     void DrawForView();
-    void TakeView();
+    // The drawing the fields ask for now, at the area's size.
+    DrawingRequest FieldsRequest() const;
+    // Draws `request` through the current view and turn, the latest asked
+    // for when it was queued behind another, and keeps it as the drawing
+    // the area shows.
+    void Show(DrawingRequest request);
+    void DrawPreset(int index);
     void EndPreview();
     void ShowCaption();
     void ShowAreaMenu(QPoint at);
@@ -145,7 +151,7 @@ private:
 
     std::unique_ptr<DrawingRunner> runner_;
     std::unique_ptr<DrawingSaver> saver_;
-    DrawingRecord drawn_;
+    DrawingRequest drawn_;
 
     PixelView view_;
     Turn turn_;
@@ -159,9 +165,6 @@ private:
     PixelView previewView_;
     QAction* axonometric_;
     uint64_t viewChanges_ = 0;  // the drawing for the latest one ends the preview
-    // While the area is drawn again for a new view, the intake reads the
-    // texts of the drawing it shows, not what the fields hold now.
-    bool replaying_ = false;
     QString captionNote_;  // said beside the caption until the view changes
     QAction* zoomIn_;
     QAction* zoomOut_;

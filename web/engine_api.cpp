@@ -50,16 +50,22 @@ std::string exported;
 // What fractal-render writes, so that a download is its file byte for byte.
 const std::string kRenderer = "fractal-render " FRACTAL_VERSION;
 
-std::array<std::string, kFieldCount> Fields(const char* texts)
+// The page's drawing: eight texts separated by newlines, in the fields' order.
+DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view, Turn turn, int width, int height)
 {
-    std::array<std::string, kFieldCount> fields;
+    DrawingRequest request;
     std::string all(texts);
     for (int i = 0; i < kFieldCount; ++i) {
         const size_t end = all.find('\n');
-        fields[static_cast<size_t>(i)] = all.substr(0, end);
+        request.fields[static_cast<size_t>(i)] = all.substr(0, end);
         all = end == std::string::npos ? "" : all.substr(end + 1);
     }
-    return fields;
+    request.decimal = decimalSeparator;
+    request.view = view;
+    request.turn = turn;
+    request.width = width;
+    request.height = height;
+    return request;
 }
 
 }  // namespace
@@ -69,10 +75,8 @@ extern "C" {
 // The preset's field texts, separated by newlines, in the fields' order.
 EMSCRIPTEN_KEEPALIVE const char* fr_preset(int index)
 {
-    HeadlessHost preset;
-    preset.SetPresetFields(index);
     said.clear();
-    for (const std::string& text : preset.fields) said += text + "\n";
+    for (const std::string& text : PresetTexts(index)) said += text + "\n";
     return said.c_str();
 }
 
@@ -88,13 +92,8 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     host->messages.clear();
     host->stopped = false;
     host->lines = 0;
-    host->fields = Fields(texts);
-    DecimalSeparator = decimalSeparator;
     Fractal fractal(*host);
-    fractal.view = {scale, offsetX, offsetY};
-    fractal.turn = {across, tilt};
-    fractal.Clear();
-    fractal.ReadParameters();
+    Ready(fractal, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
     said.clear();
     if (!host->messages.empty()) {
         said = host->messages.front();
@@ -116,14 +115,13 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
 EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, double scale, double offsetX,
                                    double offsetY, double across, double tilt, int format)
 {
-    DecimalSeparator = decimalSeparator;
-    DrawingRecord drawing{Fields(texts), 0, {scale, offsetX, offsetY}, {across, tilt}};
+    const DrawingRequest drawing =
+        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, kAreaWidth, kAreaHeight);
     const auto always = [](uint64_t, double) { return true; };
     exported.clear();
     if (format == 1) {
-        const PlotOutcome made = PlotSvg(drawing, always, [&](int width, int height) {
-            return kRenderer + ": " + RenderCommandLine(drawing.fields, width, height, drawing.view, drawing.turn,
-                                                        "picture.plot.svg");
+        const PlotOutcome made = PlotSvg(drawing, always, [&](int, int) {
+            return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg");
         }, exported);
         return made == PlotOutcome::Made ? static_cast<int>(exported.size()) : -1;
     }
@@ -148,14 +146,13 @@ double fitted[3];
 EMSCRIPTEN_KEEPALIVE int fr_fit(const char* texts, char decimalSeparator, double scale, double across, double tilt,
                                 int width, int height)
 {
-    DecimalSeparator = decimalSeparator;
     HeadlessHost fit(width, height);
-    fit.fields = Fields(texts);
     Fractal engine(fit);
-    engine.turn = {across, tilt};
-    engine.ReadParameters();
+    Ready(engine, Request(texts, decimalSeparator, {}, {across, tilt}, width, height));
     ScreenBox box{};
-    if (!fit.messages.empty() || DrawingBounds(engine, kFitWork, box) == BoundsFrom::Unknown) return 0;
+    if (!fit.messages.empty() ||
+        DrawingBounds(engine.Start(), engine.TheCamera().lens, kFitWork, box) == BoundsFrom::Unknown)
+        return 0;
     const PixelView view = FitView(box, width, height, scale);
     fitted[0] = view.scale, fitted[1] = view.offsetX, fitted[2] = view.offsetY;
     return 1;

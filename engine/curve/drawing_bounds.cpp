@@ -217,34 +217,34 @@ private:
 
 // Every move made, in blocks, when there are at most `work` of them; false
 // also where a move comes near what single precision holds.
-bool Walked(const WalkProgram& program, size_t levels, double lines, const Fractal& f, uint64_t work, ScreenBox& box)
+bool Walked(const WalkProgram& program, size_t levels, double lines, const WalkStart& f, const projection::Lens& lens,
+            uint64_t work, ScreenBox& box)
 {
     if (lines > static_cast<double>(work)) return false;
     WalkCursor cursor(program, levels, f.x, f.y, f.z, AngleIndex(f.heading), AngleIndex(f.pitch));
     ScreenBox walked = box;
-    if (!IncludeMoves(f.TheCamera().lens, cursor, walked) || !Finite(walked)) return false;
+    if (!IncludeMoves(lens, cursor, walked) || !Finite(walked)) return false;
     box = walked;
     return true;
 }
 
 }  // namespace
 
-BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
+BoundsFrom DrawingBounds(const WalkStart& f, const projection::Lens& lens, uint64_t work, ScreenBox& box)
 {
-    if (f.invalid || f.rejected || !f.word) return BoundsFrom::Unknown;
-    const WalkProgram program(f.word.get(), f.alpha, f.beta, f.step);
-    const projection::Lens lens = f.TheCamera().lens;
+    if (f.word == nullptr) return BoundsFrom::Unknown;
+    const WalkProgram program(f.word, f.alpha, f.beta, f.step);
     box = {f.screenX, f.screenY, f.screenX, f.screenY};  // the pen's start
     if (program.Moves() == 0) return BoundsFrom::Walk;
-    const size_t levels = f.Levels();
+    const size_t levels = f.levels;
     if (levels > kMaxJumpLevels) return BoundsFrom::Unknown;
 
     const double lines = std::pow(static_cast<double>(program.Moves()), static_cast<double>(levels));
     // A small drawing is walked at once: that takes less than looking for
     // summaries that may not apply.
-    if (Walked(program, levels, lines, f, std::min<uint64_t>(work, kWalkedFirst), box)) return BoundsFrom::Walk;
+    if (Walked(program, levels, lines, f, lens, std::min<uint64_t>(work, kWalkedFirst), box)) return BoundsFrom::Walk;
 
-    SubtreeSummaries summaries(program, levels, size_t{56} << 20);
+    SubtreeSummaries summaries(program, levels, kSummaryBytes);
     // A summary or a path made costs about as much as a few dozen moves.
     int64_t budget = static_cast<int64_t>(work / 32);
     const int heading = AngleIndex(f.heading), pitch = AngleIndex(f.pitch);
@@ -261,7 +261,7 @@ BoundsFrom DrawingBounds(const Fractal& f, uint64_t work, ScreenBox& box)
         }
         return IncludeCorners(lens, box, lo, hi) ? BoundsFrom::Summaries : BoundsFrom::Unknown;
     }
-    if (Walked(program, levels, lines, f, work, box)) return BoundsFrom::Walk;
+    if (Walked(program, levels, lines, f, lens, work, box)) return BoundsFrom::Walk;
 
     RealPaths real(program, summaries);
     float lo[3], hi[3];
@@ -282,14 +282,14 @@ void IncludeSpace(float lo[3], float hi[3], float x, float y, float z)
 
 }  // namespace
 
-bool SpaceBounds(const Fractal& f, uint64_t work, float lo[3], float hi[3])
+bool SpaceBounds(const WalkStart& f, uint64_t work, float lo[3], float hi[3])
 {
-    if (f.invalid || f.rejected || !f.word) return false;
-    const WalkProgram program(f.word.get(), f.alpha, f.beta, f.step);
+    if (f.word == nullptr) return false;
+    const WalkProgram program(f.word, f.alpha, f.beta, f.step);
     const float start[3] = {f.x, f.y, f.z};
     for (int i = 0; i < 3; ++i) lo[i] = hi[i] = start[i];
     if (program.Moves() == 0) return true;
-    const size_t levels = f.Levels();
+    const size_t levels = f.levels;
     if (levels > kMaxJumpLevels) return false;
     const double lines = std::pow(static_cast<double>(program.Moves()), static_cast<double>(levels));
     const int heading = AngleIndex(f.heading), pitch = AngleIndex(f.pitch);
@@ -305,7 +305,7 @@ bool SpaceBounds(const Fractal& f, uint64_t work, float lo[3], float hi[3])
         }
         return true;
     }
-    SubtreeSummaries summaries(program, levels, size_t{56} << 20);
+    SubtreeSummaries summaries(program, levels, kSummaryBytes);
     int64_t budget = static_cast<int64_t>(work / 32);
     CoordPath x, y, z;
     if (summaries.Resolve(Coord::X, levels, heading, f.x, x, budget) &&

@@ -4,7 +4,9 @@
 // it, found without walking it where that can be avoided.
 #include <cstdint>
 
-#include "engine/curve/fractal.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/camera/projection.h"
+#include "engine/curve/walk_start.h"
 
 struct ScreenBox {
     double left, top, right, bottom;  // projected values, before the view
@@ -31,11 +33,11 @@ constexpr double kMinViewScale = 0x1p-40, kMaxViewScale = 0x1p24;
 // pixels of room around it; a box of no extent keeps `scale`.
 PixelView FitView(const ScreenBox& box, int width, int height, double scale);
 
-// Through the turn the fractal took at its intake.
-BoundsFrom DrawingBounds(const Fractal& fractal, uint64_t work, ScreenBox& box);
+// Through `lens`, the turn the engine took at its intake.
+BoundsFrom DrawingBounds(const WalkStart& start, const projection::Lens& lens, uint64_t work, ScreenBox& box);
 
 // The box of every position the next Draw would reach, the start included,
 // in the turtle's own space: from the summaries or the moves, or where
 // neither does within `work`, from real arithmetic widened by a rounding
 // bound. False when none of these answers.
-bool SpaceBounds(const Fractal& fractal, uint64_t work, float lo[3], float hi[3]);
+bool SpaceBounds(const WalkStart& start, uint64_t work, float lo[3], float hi[3]);

@@ -74,7 +74,7 @@ void Fractal::TakeTurn()
     add(&iterations, sizeof iterations), add(&x, sizeof x), add(&y, sizeof y), add(&z, sizeof z);
     if (key != centreOf_) {
         float lo[3], hi[3];
-        if (SpaceBounds(*this, kTurnCentreWork, lo, hi)) {
+        if (SpaceBounds(Start(), kTurnCentreWork, lo, hi)) {
             for (int i = 0; i < 3; ++i) centre_[i] = static_cast<float>((double{lo[i]} + double{hi[i]}) / 2);
         } else {
             centre_[0] = x, centre_[1] = y, centre_[2] = z;
@@ -84,10 +84,12 @@ void Fractal::TakeTurn()
     lens_ = projection::TurnedLens(within, centre_[0], centre_[1], centre_[2]);
 }
 
-void Fractal::ReadParameters()
+void Fractal::ReadParameters() { ReadParameters(host_); }
+
+void Fractal::ReadParameters(const FieldSource& fields)
 {
     word.reset();
-    const std::string text = host_.FieldText(Field::Edit1);
+    const std::string text = fields.FieldText(Field::Edit1);
     word = std::make_unique<char[]>(text.size() + 1);
     std::memcpy(word.get(), text.c_str(), text.size() + 1);
 
@@ -99,15 +101,16 @@ void Fractal::ReadParameters()
     }
 
     try {
-        alpha = StrToInt(host_.FieldText(Field::Edit4));
+        const char decimal = fields.DecimalPoint();
+        alpha = StrToInt(fields.FieldText(Field::Edit4));
         heading = 0;
-        beta = StrToInt(host_.FieldText(Field::Edit8));
+        beta = StrToInt(fields.FieldText(Field::Edit8));
         pitch = 0;
-        step = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit3)));
-        iterations = static_cast<float>(StrToInt(host_.FieldText(Field::Edit2)));
-        x = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit5)));
-        y = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit6)));
-        z = fp::StoreSingle(StrToFloat(host_.FieldText(Field::Edit7)));
+        step = fp::StoreSingle(StrToFloat(fields.FieldText(Field::Edit3), decimal));
+        iterations = static_cast<float>(StrToInt(fields.FieldText(Field::Edit2)));
+        x = fp::StoreSingle(StrToFloat(fields.FieldText(Field::Edit5), decimal));
+        y = fp::StoreSingle(StrToFloat(fields.FieldText(Field::Edit6), decimal));
+        z = fp::StoreSingle(StrToFloat(fields.FieldText(Field::Edit7), decimal));
         Clear();
         TakeTurn();
         Project(x, y, z);
@@ -131,6 +134,16 @@ double Fractal::LinesTotal() const
 }
 
 size_t Fractal::Levels() const { return LevelCount(iterations); }
+
+WalkStart Fractal::Start() const
+{
+    WalkStart start;
+    if (!invalid && !rejected) start.word = word.get();
+    start.alpha = alpha, start.beta = beta, start.step = step, start.levels = LevelCount(iterations);
+    start.x = x, start.y = y, start.z = z, start.heading = heading, start.pitch = pitch;
+    start.screenX = screenX, start.screenY = screenY;
+    return start;
+}
 
 bool Fractal::DrawOverflows() const
 {
@@ -222,12 +235,18 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
 
 void Fractal::LoadPreset(uint32_t index)
 {
-    if (index >= kPresets.size()) return;
+    if (!ShowPreset(index)) return;
+    ReadParameters();
+    Draw();
+}
+
+bool Fractal::ShowPreset(uint32_t index)
+{
+    if (index >= kPresets.size()) return false;
     const Preset& p = kPresets[index];
     host_.SetFieldText(Field::Edit1, p.word);
     ShowParameters(p.iterations, p.step, p.alpha, p.beta, p.x, p.y, p.z);
-    ReadParameters();
-    Draw();
+    return true;
 }
 
 void Fractal::ShowParameters(int32_t iterationsValue, int32_t stepValue, int32_t alphaValue, int32_t betaValue,

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "engine/camera/camera.h"
+#include "engine/camera/pixel_view.h"
+#include "engine/curve/walk_start.h"
 #include "engine/fractal_host.h"
 #include "engine/jumps/jump_settings.h"
-#include "engine/camera/pixel_view.h"
 
 // The deepest walk allowed; one slot of memory a level.
 constexpr size_t kMaxWalkLevels = size_t{1} << 20;
@@ -24,9 +25,15 @@ public:
     void Clear();
     void Project(float x, float y, float z);
     void ReadParameters();
+    // The same intake from other texts than the host's fields: its messages
+    // still go to the host.
+    void ReadParameters(const FieldSource& fields);
     void Draw();
     void Walk(float* x, float* y, float* z, int32_t* heading, int32_t* pitch, float depth);
     void LoadPreset(uint32_t index);
+    // The fields filled with preset `index`, as LoadPreset fills them, with
+    // nothing read or drawn; false for no such preset.
+    bool ShowPreset(uint32_t index);
     void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y,
                         int32_t z);
 
@@ -52,6 +59,9 @@ public:
     static constexpr uint64_t kTurnCentreWork = uint64_t{1} << 22;
     // What the walks see through: the turn as last taken, and the view.
     Camera TheCamera() const;
+
+    // What the next Draw starts from; no word when it would draw nothing.
+    WalkStart Start() const;
 
     // Told every move of the walks that follow; null for none.
     void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }

@@ -7,6 +7,9 @@
 
 enum class JumpMode { Off, Auto, Always };
 
+// The summaries a walk, a fit or a turn's centre keeps, at most.
+constexpr size_t kSummaryBytes = size_t{56} << 20;
+
 struct JumpSettings {
     JumpMode mode = JumpMode::Auto;
     // Under Auto, walks of fewer lines go move by move: they take a few
@@ -18,7 +21,7 @@ struct JumpSettings {
     // The share of the walk's time that trying to jump may cost.
     double tryingShare = 1.0 / 128;
     // The summaries kept, at most.
-    size_t memoryLimit = size_t{56} << 20;
+    size_t memoryLimit = kSummaryBytes;
     // Whether a subtree whose bounded box lies beyond an edge (or on one
     // pixel) is passed by its position chain alone, across binades.
     bool chainPasses = true;

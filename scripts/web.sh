@@ -33,6 +33,7 @@ sources=(
   engine/jumps/subtree_summaries.cpp engine/jumps/real_paths.cpp engine/jumps/position_chain.cpp
   engine/jumps/jump_walk.cpp
   engine/curve/fractal.cpp engine/curve/drawing_bounds.cpp engine/curve/presets.cpp engine/curve/drawing_request.cpp
+  export/path_writers.cpp export/vector_picture.cpp export/render_command.cpp
   export/drawing_paths.cpp
   platform/printable.cpp platform/progress_text.cpp
   web/engine_api.cpp

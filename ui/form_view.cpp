@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/sight_caption.h"
 #include "engine/curve/drawing_bounds.h"
 #include "export/headless_host.h"
 #include "export/render_command.h"
@@ -22,27 +23,6 @@
 #include "ui/view_caption.h"
 
 namespace {
-
-constexpr double kKeyFactor = 1.4142135623730951;  // a key zooms as a notch of the wheel does
-// Offsets stay well inside what a view's values hold.
-constexpr double kMostOffset = 0x1p60;
-
-// Zooming in and out again, each step rounded, leaves a scale a rounding
-// away from 1 and offsets a rounding away from 0: within those, a view that
-// comes back to where it started is that view again, 1:1 included.
-constexpr double kScaleRounding = 1e-9;
-constexpr double kOffsetRounding = 1e-6;  // of a pixel
-
-PixelView Bounded(PixelView v)
-{
-    v.scale = std::clamp(v.scale, TForm1::kMinScale, TForm1::kMaxScale);
-    v.offsetX = std::clamp(v.offsetX, -kMostOffset, kMostOffset);
-    v.offsetY = std::clamp(v.offsetY, -kMostOffset, kMostOffset);
-    if (std::fabs(v.scale - 1) < kScaleRounding) v.scale = 1;
-    if (std::fabs(v.offsetX) < kOffsetRounding) v.offsetX = 0;
-    if (std::fabs(v.offsetY) < kOffsetRounding) v.offsetY = 0;
-    return v;
-}
 
 // The picture without the clearing's outline (its last column and row),
 // which is the area's and not the curve's: scaled, it would stray.
@@ -102,13 +82,13 @@ void TForm1::BuildViewActions()
 void TForm1::ShowAreaMenu(QPoint at)
 {
     QMenu menu(this);
-    back_->setEnabled(history_.CanGoBack());
-    forward_->setEnabled(history_.CanGoForward());
+    back_->setEnabled(sight_.History().CanGoBack());
+    forward_->setEnabled(sight_.History().CanGoForward());
     menu.addAction(zoomIn_);
     menu.addAction(zoomOut_);
     menu.addAction(oneToOne_);
     menu.addAction(fit_);
-    axonometric_->setEnabled(!turn_.IsNone());
+    axonometric_->setEnabled(!sight_.CurrentTurn().IsNone());
     menu.addAction(axonometric_);
     menu.addSeparator();
     menu.addAction(back_);
@@ -121,77 +101,38 @@ void TForm1::ShowAreaMenu(QPoint at)
     axonometric_->setEnabled(true);
 }
 
-// The screen point under `at` stays under it: at = s·p + o before and after.
-void TForm1::ZoomAt(QPointF at, double factor)
+void TForm1::ZoomAt(QPointF at, double factor) { SightChanged(sight_.ZoomAt(at.x(), at.y(), factor)); }
+
+void TForm1::Pan(QPointF by) { SightChanged(sight_.Pan(by.x(), by.y())); }
+
+void TForm1::ZoomIn() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), SightControl::kNotch); }
+
+void TForm1::ZoomOut() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), 1 / SightControl::kNotch); }
+
+void TForm1::OneToOne() { SightChanged(sight_.OneToOne()); }
+
+void TForm1::ViewBack() { SightChanged(sight_.Back()); }
+
+void TForm1::ViewForward() { SightChanged(sight_.Forward()); }
+
+void TForm1::TurnBy(double across, double tilt) { SightChanged(sight_.TurnBy(across, tilt)); }
+
+void TForm1::TurnTo(Turn turn) { SightChanged(sight_.Change({sight_.View(), turn}, true)); }
+
+void TForm1::Axonometric() { SightChanged(sight_.Axonometric()); }
+
+void TForm1::TurnDragged(QPointF by, bool done) { SightChanged(sight_.TurnDrag(by.x(), by.y(), done)); }
+
+void TForm1::Dragged(QPointF by, bool done) { SightChanged(sight_.Drag(by.x(), by.y(), done)); }
+
+void TForm1::SightChanged(bool changed)
 {
-    const double scale = std::clamp(view_.scale * factor, kMinScale, kMaxScale);
-    const double k = scale / view_.scale;
-    ChangeView({scale, at.x() - k * (at.x() - view_.offsetX), at.y() - k * (at.y() - view_.offsetY)}, true);
-}
-
-void TForm1::Pan(QPointF by) { ChangeView({view_.scale, view_.offsetX + by.x(), view_.offsetY + by.y()}, true); }
-
-void TForm1::ZoomIn() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), kKeyFactor); }
-
-void TForm1::ZoomOut() { ZoomAt(QPointF(Image1->width() / 2.0, Image1->height() / 2.0), 1 / kKeyFactor); }
-
-void TForm1::OneToOne() { ChangeView(PixelView{}, true); }
-
-void TForm1::ViewBack()
-{
-    history_.Back();
-    ChangeSight(history_.Current(), false);
-}
-
-void TForm1::ViewForward()
-{
-    history_.Forward();
-    ChangeSight(history_.Current(), false);
-}
-
-void TForm1::TurnBy(double across, double tilt)
-{
-    TurnTo({turn_.across + across, turn_.tilt + tilt});
-}
-
-void TForm1::TurnTo(Turn turn) { ChangeSight({view_, turn}, true); }
-
-void TForm1::Axonometric() { TurnTo(Turn{}); }
-
-// A drag turns from where the turn stood when the drag began, the picture
-// following the pointer: across turns about the vertical axis, up and down
-// tilts. Only where it ends is a turn visited.
-void TForm1::TurnDragged(QPointF by, bool done)
-{
-    if (!turning_) turnFrom_ = turn_;
-    turning_ = !done;
-    ChangeSight({view_, {turnFrom_.across + kDragDegrees * by.x(), turnFrom_.tilt + kDragDegrees * by.y()}}, done);
-}
-
-// A drag moves the view from where it stood when the drag began; only where
-// it ends is a view visited.
-void TForm1::Dragged(QPointF by, bool done)
-{
-    if (!dragging_) dragFrom_ = view_;
-    dragging_ = !done;
-    ChangeView({dragFrom_.scale, dragFrom_.offsetX + by.x(), dragFrom_.offsetY + by.y()}, done);
-}
-
-void TForm1::ChangeView(PixelView view, bool visit) { ChangeSight({view, turn_}, visit); }
-
-void TForm1::ChangeSight(Sight sight, bool visit)
-{
-    PixelView view = Bounded(sight.view);
-    // A turn is kept within half a turn each way: a whole turn is none.
-    const Turn turn{WithinHalfTurn(sight.turn.across), WithinHalfTurn(sight.turn.tilt)};
-    if (visit) history_.Visit({view, turn});
     captionNote_.clear();
-    if (view == view_ && turn == turn_) {
+    if (!changed) {
         ShowCaption();
         return;
     }
-    view_ = view;
-    turn_ = turn;
+    const PixelView& view = sight_.View();
     // The picture on screen, drawn through its own view, moved to the new
     // one: kept from the first change on, as long as previews follow.
     if (!Image1->Previewing()) {
@@ -214,7 +155,7 @@ void TForm1::DrawForView()
 {
     if (fractal->invalid || fractal->rejected || !fractal->word) {
         // Nothing was drawn: nothing to draw again, the area stays cleared.
-        drawn_.view = view_;
+        drawn_.view = sight_.View();
         EndPreview();
         return;
     }
@@ -243,7 +184,7 @@ void TForm1::EndPreview()
 
 void TForm1::ShowCaption()
 {
-    QString caption = ViewCaption(view_, turn_, Image1->Previewing(), QLocale());
+    QString caption = QString::fromStdString(SightCaption(sight_.Now(), Image1->Previewing(), CaptionWords{}, LocaleNumbers()));
     if (!captionNote_.isEmpty()) caption += QStringLiteral(" – ") + captionNote_;
     GroupBox1->setTitle(caption);
 }
@@ -254,7 +195,7 @@ void TForm1::FitDrawing()
     // shown: the area keeps its picture for the preview.
     DrawingRequest fit = drawn_;
     fit.view = PixelView{};
-    fit.turn = turn_;
+    fit.turn = sight_.CurrentTurn();
     fit.stoppedAt = 0;
     HeadlessHost host(fit.width, fit.height);
     Fractal engine(host);
@@ -272,7 +213,7 @@ void TForm1::FitDrawing()
         ShowCaption();
         return;
     }
-    ChangeView(FitView(box, Image1->width(), Image1->height(), view_.scale), true);
+    SightChanged(sight_.Fit(box, Image1->width(), Image1->height()));
 }
 
 QString TForm1::RenderCommand() const

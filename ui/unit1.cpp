@@ -169,9 +169,7 @@ void TForm1::selectClick(int button)
     const int16_t position = static_cast<int16_t>(select->Position());
     if (position < 0 || position > 7) return;
     // A preset is shown whole, at 1:1, unturned.
-    view_ = PixelView{};
-    turn_ = Turn{};
-    history_.Visit({view_, turn_});
+    sight_.Reset();
     captionNote_.clear();
     ++viewChanges_;
     runner_->Run([this, position] {
@@ -188,8 +186,8 @@ void TForm1::DrawPreset(int index)
 
 void TForm1::Show(DrawingRequest request)
 {
-    request.view = view_;
-    request.turn = turn_;
+    request.view = sight_.View();
+    request.turn = sight_.CurrentTurn();
     request.stoppedAt = 0;
     drawn_ = std::move(request);
     Ready(*fractal, drawn_);

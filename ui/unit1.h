@@ -7,12 +7,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "engine/curve/drawing_bounds.h"
+#include "engine/camera/sight_control.h"
+#include "engine/curve/drawing_request.h"
 #include "engine/curve/fractal.h"
 #include "engine/fractal_host.h"
-#include "export/drawing_export.h"
 #include "ui/drawing_saver.h"
-#include "ui/view_history.h"
 
 class QAction;
 class QFrame;
@@ -63,7 +62,7 @@ public:
     // The view: what the area shows of the projected curve. Every change
     // shows a preview at once and draws the area again for the new view;
     // the draw button keeps the view, a preset goes back to 1:1.
-    const PixelView& View() const { return view_; }
+    const PixelView& View() const { return sight_.View(); }
     // Zoom by `factor` keeping the area's point `at` where it is.
     void ZoomAt(QPointF at, double factor);
     // Move the picture by `by` pixels.
@@ -77,14 +76,14 @@ public:
     // its box. It shows a preview and draws again as the view does, joins
     // the history, and is kept by the draw button; a preset goes back to
     // the axonometric view.
-    const Turn& CurrentTurn() const { return turn_; }
+    const Turn& CurrentTurn() const { return sight_.CurrentTurn(); }
     // Turn by so many degrees across (about the vertical axis) and tilt.
     void TurnBy(double across, double tilt);
     void TurnTo(Turn turn);
     // The fixed view again: no turn, the view as it stands.
     void Axonometric();
     // Degrees of turn a pixel of a drag gives.
-    static constexpr double kDragDegrees = 0.5;
+    static constexpr double kDragDegrees = SightControl::kDragDegrees;
     // The view that shows the whole drawing, when its box can be known
     // quickly; otherwise the caption says so.
     void FitDrawing();
@@ -133,8 +132,8 @@ private:
     void SaveAs();
     void CopyPicture();
     void BuildViewActions();
-    void ChangeView(PixelView view, bool visit);
-    void ChangeSight(Sight sight, bool visit);
+    // Shows the sight the control now has, after one of its changes.
+    void SightChanged(bool changed);
     void TurnDragged(QPointF by, bool done);
     void DrawForView();
     // The drawing the fields ask for now, at the area's size.
@@ -153,13 +152,7 @@ private:
     std::unique_ptr<DrawingSaver> saver_;
     DrawingRequest drawn_;
 
-    PixelView view_;
-    Turn turn_;
-    ViewHistory history_;
-    bool dragging_ = false;
-    PixelView dragFrom_;
-    bool turning_ = false;
-    Turn turnFrom_;
+    SightControl sight_;
     // The picture a preview shows, and the view it was drawn through.
     QImage previewPicture_;
     PixelView previewView_;

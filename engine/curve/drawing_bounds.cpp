@@ -326,14 +326,3 @@ bool SpaceBounds(const WalkStart& f, uint64_t work, float lo[3], float hi[3])
     }
     return false;
 }
-
-PixelView FitView(const ScreenBox& box, int width, int height, double scale)
-{
-    constexpr double kMargin = 8;
-    const double w = box.right - box.left, h = box.bottom - box.top;
-    const double roomX = width - 2 * kMargin, roomY = height - 2 * kMargin;
-    if (w > 0 || h > 0) scale = std::min(w > 0 ? roomX / w : kMaxViewScale, h > 0 ? roomY / h : kMaxViewScale);
-    scale = std::clamp(scale, kMinViewScale, kMaxViewScale);
-    const double centreX = (box.left + box.right) / 2, centreY = (box.top + box.bottom) / 2;
-    return {scale, width / 2.0 - scale * centreX, height / 2.0 - scale * centreY};
-}

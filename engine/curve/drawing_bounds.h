@@ -6,11 +6,8 @@
 
 #include "engine/camera/pixel_view.h"
 #include "engine/camera/projection.h"
+#include "engine/camera/sight_control.h"
 #include "engine/curve/walk_start.h"
-
-struct ScreenBox {
-    double left, top, right, bottom;  // projected values, before the view
-};
 
 enum class BoundsFrom {
     Summaries,   // the exact ranges of its coordinates: no walk needed
@@ -19,21 +16,15 @@ enum class BoundsFrom {
     Unknown,     // none of these within the work allowed
 };
 
-// The box of every projection the next Draw would make (the start point's
-// too), from the fractal's state after an intake. `work` bounds what is
-// done, in moves' worth: counted, so the answer does not depend on the
-// machine. Unknown also for a drawing that would be refused or overflow.
 // What a fit may do to find a drawing's box, in moves' worth: about 0.2 s
 // here, counted so that the same drawing fits the same way anywhere.
 constexpr uint64_t kFitWork = 20'000'000;
-// The narrowest and widest scale the window and the page give a view.
-constexpr double kMinViewScale = 0x1p-40, kMaxViewScale = 0x1p24;
 
-// The view that shows `box` whole in an area of width x height, with 8
-// pixels of room around it; a box of no extent keeps `scale`.
-PixelView FitView(const ScreenBox& box, int width, int height, double scale);
-
-// Through `lens`, the turn the engine took at its intake.
+// The box of every projection the next Draw would make (the start point's
+// too), through `lens`, the turn the engine took at its intake. `work`
+// bounds what is done, in moves' worth: counted, so the answer does not
+// depend on the machine. Unknown also for a drawing that would be refused
+// or overflow.
 BoundsFrom DrawingBounds(const WalkStart& start, const projection::Lens& lens, uint64_t work, ScreenBox& box);
 
 // The box of every position the next Draw would reach, the start included,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The views visited, for going back and forth through them as a browser
-// goes through pages: a new view drops those ahead of the current one.
+// The sights visited, for going back and forth through them as a browser
+// goes through pages: a new one drops those ahead of the current one.
 #include <cstddef>
 #include <deque>
 

@@ -40,3 +40,12 @@ std::string RenderCommandLine(const DrawingRequest& request, const std::string& 
     if (!request.view.IsIdentity()) line += " --view=" + ViewArgument(request.view);
     return line + " -o " + Quoted(output);
 }
+
+std::string NumericLocale(const DrawingRequest& request)
+{
+    if (request.decimal != ',') return "";
+    for (const FieldName& f : kFieldsShown)
+        if (f.field != Field::Edit1 && request.Text(f.field).find(',') != std::string::npos)
+            return "LC_NUMERIC=sk_SK.UTF-8 ";
+    return "";
+}

@@ -10,9 +10,12 @@
 
 // Each text quoted for a POSIX shell; the view's numbers written so that
 // they read back to the same doubles, with a point whatever the locale.
-// The numbers in fields say with what decimal separator they are read:
-// fractal-render reads them with its locale's.
 std::string RenderCommandLine(const DrawingRequest& request, const std::string& output);
+
+// fractal-render reads the numbers in fields with its locale's decimal
+// separator: "LC_NUMERIC=sk_SK.UTF-8 " before its command line where they
+// are read with a comma and one has a comma, else "".
+std::string NumericLocale(const DrawingRequest& request);
 
 // The three numbers of --view: SCALE,OX,OY.
 std::string ViewArgument(const PixelView& view);

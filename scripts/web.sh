@@ -27,7 +27,7 @@ mkdir -p "$EM_CACHE"
 
 sources=(
   platform/canvas.cpp platform/far_line.cpp platform/convert.cpp
-  engine/camera/projection.cpp
+  engine/camera/projection.cpp engine/camera/sight_control.cpp engine/camera/sight_caption.cpp
   engine/walk/walk_program.cpp engine/walk/float_grid.cpp engine/walk/pass_tables.cpp
   engine/walk/walk_cursor.cpp engine/walk/move_block.cpp engine/walk/block_walk.cpp
   engine/jumps/subtree_summaries.cpp engine/jumps/real_paths.cpp engine/jumps/position_chain.cpp
@@ -43,7 +43,7 @@ sources=(
 version=$(sed -n 's/^project(fractal VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 em++ -std=c++17 -O2 -ffp-contract=off -fwasm-exceptions -I. -DFRACTAL_VERSION="\"$version\"" "${sources[@]}" \
   -sMODULARIZE=1 -sEXPORT_NAME=FractalEngine -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node \
-  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_fr_export,_fr_exported,_fr_fit,_fr_fitted,_malloc,_free \
+  -sEXPORTED_FUNCTIONS=_fr_preset,_fr_draw,_fr_said,_fr_pixels,_fr_lines,_fr_total,_fr_export,_fr_exported,_fr_fit,_fr_fitted,_fr_sight_change,_fr_sight_zoom_at,_fr_sight_pan,_fr_sight_one_to_one,_fr_sight_turn_by,_fr_sight_axonometric,_fr_sight_drag,_fr_sight_turn_drag,_fr_sight_back,_fr_sight_forward,_fr_sight_reset,_fr_sight_open,_fr_sight,_fr_caption,_fr_command,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPU8,HEAPU32,HEAPF64 \
   -o "$out/engine.js"
 # The deflate the page packs its PNGs with, from the npm registry.

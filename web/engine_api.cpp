@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/camera/sight_caption.h"
+#include "engine/camera/sight_control.h"
 #include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
 #include "export/drawing_paths.h"
@@ -169,4 +171,78 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* fr_pixels() { return host ? host->canvas.Bi
 // Lines drawn when the walk last asked, and all it would draw.
 EMSCRIPTEN_KEEPALIVE double fr_lines() { return host ? static_cast<double>(host->lines) : 0; }
 EMSCRIPTEN_KEEPALIVE double fr_total() { return host ? host->total : 0; }
+}
+
+// ---- The sight: the camera's rules, as the window has them ----------------------
+// What the page's area shows the curve through. Each call that may change
+// it returns 1 when it did, and the page then draws again.
+namespace {
+
+SightControl sight;
+double sightNow[5];
+std::string text;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int fr_sight_change(double scale, double offsetX, double offsetY, double across, double tilt,
+                                         int visit)
+{
+    return sight.Change({{scale, offsetX, offsetY}, {across, tilt}}, visit != 0);
+}
+EMSCRIPTEN_KEEPALIVE int fr_sight_zoom_at(double x, double y, double factor) { return sight.ZoomAt(x, y, factor); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_pan(double dx, double dy) { return sight.Pan(dx, dy); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_one_to_one() { return sight.OneToOne(); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_turn_by(double across, double tilt) { return sight.TurnBy(across, tilt); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_axonometric() { return sight.Axonometric(); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_drag(double dx, double dy, int done) { return sight.Drag(dx, dy, done != 0); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_turn_drag(double dx, double dy, int done)
+{
+    return sight.TurnDrag(dx, dy, done != 0);
+}
+EMSCRIPTEN_KEEPALIVE int fr_sight_back() { return sight.Back(); }
+EMSCRIPTEN_KEEPALIVE int fr_sight_forward() { return sight.Forward(); }
+EMSCRIPTEN_KEEPALIVE void fr_sight_reset() { sight.Reset(); }
+// A link's sight; 0, and nothing changed, when it is not one a view may have.
+EMSCRIPTEN_KEEPALIVE int fr_sight_open(double scale, double offsetX, double offsetY, double across, double tilt)
+{
+    return sight.Open({{scale, offsetX, offsetY}, {across, tilt}});
+}
+
+// SCALE, OX, OY, ACROSS, TILT.
+EMSCRIPTEN_KEEPALIVE const double* fr_sight()
+{
+    const Sight& s = sight.Now();
+    sightNow[0] = s.view.scale, sightNow[1] = s.view.offsetX, sightNow[2] = s.view.offsetY;
+    sightNow[3] = s.turn.across, sightNow[4] = s.turn.tilt;
+    return sightNow;
+}
+
+// The caption in the page's words (name, turned, moved and preview,
+// separated by newlines) and its language's separators.
+EMSCRIPTEN_KEEPALIVE const char* fr_caption(const char* words, const char* decimal, const char* group, int preview)
+{
+    CaptionWords w;
+    std::string all(words);
+    std::string* parts[] = {&w.name, &w.turned, &w.moved, &w.preview};
+    for (std::string* part : parts) {
+        const size_t end = all.find('\n');
+        *part = all.substr(0, end);
+        all = end == std::string::npos ? "" : all.substr(end + 1);
+    }
+    text = SightCaption(sight.Now(), preview != 0, w, {decimal, group});
+    return text.c_str();
+}
+
+// The fractal-render command line that draws the area as it is shown:
+// numbers in the fields with a decimal comma are read so under a locale
+// that has one.
+EMSCRIPTEN_KEEPALIVE const char* fr_command(const char* texts, char decimalSeparator, int width, int height)
+{
+    const DrawingRequest request =
+        Request(texts, decimalSeparator, sight.View(), sight.CurrentTurn(), width, height);
+    text = NumericLocale(request) + RenderCommandLine(request, "kresba.png");
+    return text.c_str();
+}
 }

@@ -6,8 +6,7 @@
 const kFields = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8'];
 // Names in the address and options of fractal-render, in the fields' order.
 const kNames = ['word', 'iterations', 'step', 'alpha', 'x', 'y', 'z', 'beta'];
-const kMinScale = 2 ** -40, kMaxScale = 2 ** 24;
-const kNotch = Math.SQRT2, kDragDegrees = 0.5, kKeyTurn = 15;
+const kNotch = Math.SQRT2, kKeyTurn = 15;
 // Numbers are read with a decimal comma, as the window reads them in
 // Slovak, whatever language the page speaks: an address draws the same.
 const kDecimal = ',';
@@ -43,12 +42,29 @@ const area = $('area');
 const context = area.getContext('2d');
 // The window's language; the switch gives English.
 let language = 'sk';
-let view = { scale: 1, ox: 0, oy: 0 };
-let turn = { across: 0, tilt: 0 };
 let drawn = null;  // the field texts of the drawing shown
 let preset = 7;
 let previewing = false;
-const visited = { sights: [{ view, turn }], at: 0 };
+
+// The engine on this thread keeps the sight (the view and the turn) and its
+// rules, as the window's does; the worker's walks.
+let engine = null;
+let view = { scale: 1, ox: 0, oy: 0 };
+let turn = { across: 0, tilt: 0 };
+function taken() {
+  const at = engine._fr_sight() >>> 3;
+  const s = engine.HEAPF64.subarray(at, at + 5);
+  view = { scale: s[0], ox: s[1], oy: s[2] };
+  turn = { across: s[3], tilt: s[4] };
+}
+// After any change of the sight: drawn again when it changed.
+function sightChanged(changed) {
+  taken();
+  if (!changed || !drawn) return showCaption();
+  previewing = true;
+  showCaption();
+  draw(drawn);
+}
 
 // ---- The worker ----------------------------------------------------------------
 let worker = null, running = null, nextId = 0, progressTimer = 0;
@@ -62,7 +78,7 @@ function answer(d) {
   if (d.preset) return presetArrived(d.preset);
   if (d.fitted !== undefined) {
     if (!d.fitted) return say(kTexts[language].unbounded);
-    return change({ scale: d.fitted[0], ox: d.fitted[1], oy: d.fitted[2] }, turn, true);
+    return sightChanged(engine._fr_sight_change(d.fitted[0], d.fitted[1], d.fitted[2], turn.across, turn.tilt, 1));
   }
   if (d.exported !== undefined) return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
   if (!running || d.id !== running.id) return;
@@ -141,9 +157,8 @@ function setFields(texts) { kFields.forEach((id, i) => { $(id).value = texts[i];
 
 function presetArrived(texts) {
   setFields(texts);
-  view = { scale: 1, ox: 0, oy: 0 };
-  turn = { across: 0, tilt: 0 };
-  visit();
+  engine._fr_sight_reset();
+  taken();
   draw(texts);
 }
 function loadPreset(n) {
@@ -159,84 +174,27 @@ function say(text) {
 }
 
 // ---- The view and the turn -------------------------------------------------------
-function withinHalfTurn(d) {
-  let r = d % 360;
-  if (r > 180) r -= 360;
-  if (r <= -180) r += 360;
-  return r === 0 ? 0 : r;
-}
+function zoomAt(x, y, factor) { sightChanged(engine._fr_sight_zoom_at(x, y, factor)); }
 
-function change(newView, newTurn, remember) {
-  newView.scale = Math.min(kMaxScale, Math.max(kMinScale, newView.scale));
-  if (Math.abs(newView.scale - 1) < 1e-9) newView.scale = 1;
-  if (Math.abs(newView.ox) < 1e-6) newView.ox = 0;
-  if (Math.abs(newView.oy) < 1e-6) newView.oy = 0;
-  const turned = { across: withinHalfTurn(newTurn.across), tilt: withinHalfTurn(newTurn.tilt) };
-  const same = newView.scale === view.scale && newView.ox === view.ox && newView.oy === view.oy &&
-               turned.across === turn.across && turned.tilt === turn.tilt;
-  view = newView;
-  turn = turned;
-  if (remember) visit();
-  if (same || !drawn) return showCaption();
-  previewing = true;
-  showCaption();
-  draw(drawn);
-}
-
-function visit() {
-  const s = visited.sights[visited.at];
-  if (s.view.scale === view.scale && s.view.ox === view.ox && s.view.oy === view.oy &&
-      s.turn.across === turn.across && s.turn.tilt === turn.tilt) return;
-  visited.sights.splice(visited.at + 1);
-  visited.sights.push({ view: { ...view }, turn: { ...turn } });
-  if (visited.sights.length > 100) visited.sights.shift();
-  visited.at = visited.sights.length - 1;
-}
-
-function travel(by) {
-  const at = visited.at + by;
-  if (at < 0 || at >= visited.sights.length) return;
-  visited.at = at;
-  change({ ...visited.sights[at].view }, { ...visited.sights[at].turn }, false);
-}
-
-function zoomAt(x, y, factor) {
-  const scale = Math.min(kMaxScale, Math.max(kMinScale, view.scale * factor));
-  const k = scale / view.scale;
-  change({ scale, ox: x - k * (x - view.ox), oy: y - k * (y - view.oy) }, turn, true);
-}
-
-function figure(v, locale) {
-  const digits = v >= 100 ? 0 : v >= 10 ? 1 : 2;
-  return new Intl.NumberFormat(locale, { maximumFractionDigits: digits }).format(v);
-}
-function degrees(v, locale) {
-  const text = new Intl.NumberFormat(locale, { maximumFractionDigits: 1 }).format(Math.abs(v));
-  return (v < 0 && text !== '0' ? '−' : '') + text + '°';
+// The locale's separators, as its own numbers show them.
+function separators(locale) {
+  const parts = new Intl.NumberFormat(locale).formatToParts(12345.5);
+  const part = (type) => (parts.find((p) => p.type === type) || { value: '' }).value;
+  return { decimal: part('decimal') || '.', group: part('group') };
 }
 function showCaption() {
+  if (!engine) return;
   const t = kTexts[language];
-  let caption = t.caption;
-  if (turn.across !== 0 || turn.tilt !== 0)
-    caption += ` – ${t.turned} ${degrees(turn.across, t.locale)}, ${degrees(turn.tilt, t.locale)}`;
-  if (view.scale !== 1) {
-    caption += ' – ' + (view.scale >= 1 ? figure(view.scale, t.locale) + '×' : '1:' + figure(1 / view.scale, t.locale));
-  } else if (view.ox !== 0 || view.oy !== 0) {
-    caption += ` – ${t.moved}`;
-  }
-  if (previewing) caption += ` (${t.preview})`;
-  $('caption').textContent = caption;
+  const numbers = separators(t.locale);
+  $('caption').textContent = engine.ccall('fr_caption', 'string', ['string', 'string', 'string', 'number'],
+                                          [[t.caption, t.turned, t.moved, t.preview].join('\n'),
+                                           numbers.decimal, numbers.group, previewing ? 1 : 0]);
 }
 
 // ---- The address -------------------------------------------------------------------
-function quoted(text) { return "'" + text.replace(/'/g, "'\\''") + "'"; }
 function commandLine(texts) {
-  let line = 'fractal-render';
-  for (const i of [0, 1, 2, 3, 7, 4, 5, 6]) line += ` --${kNames[i]}=${quoted(texts[i])}`;
-  if (turn.across !== 0 || turn.tilt !== 0) line += ` --turn=${turn.across},${turn.tilt}`;
-  if (view.scale !== 1 || view.ox !== 0 || view.oy !== 0) line += ` --view=${view.scale},${view.ox},${view.oy}`;
-  const comma = texts.slice(1).some((t) => t.includes(','));
-  return (comma ? 'LC_NUMERIC=sk_SK.UTF-8 ' : '') + line + " -o 'kresba.png'";
+  return engine.ccall('fr_command', 'string', ['string', 'number', 'number', 'number'],
+                      [texts.join('\n'), kDecimal.charCodeAt(0), area.width, area.height]);
 }
 
 function keepInAddress() {
@@ -263,16 +221,14 @@ function openAddress() {
   let bad = texts.some((t, i) => t === null || t.length > limits[i]);
   const v = p.has('view') ? numbers(p.get('view'), 3) : [1, 0, 0];
   const t = p.has('turn') ? numbers(p.get('turn'), 2) : [0, 0];
-  bad = bad || !v || !t || !(v[0] > 0 && v[0] <= 2 ** 32 && Math.abs(v[1]) <= 2 ** 64 && Math.abs(v[2]) <= 2 ** 64);
+  bad = bad || !v || !t || !engine._fr_sight_open(v[0], v[1], v[2], t[0], t[1]);
   if (bad) {
     say('Some incorrect data !!!');
     document.body.dataset.refused = 'true';
     return true;
   }
   setFields(texts);
-  view = { scale: v[0], ox: v[1], oy: v[2] };
-  turn = { across: withinHalfTurn(t[0]), tilt: withinHalfTurn(t[1]) };
-  visit();
+  taken();
   draw(texts);
   return true;
 }
@@ -286,6 +242,7 @@ function at(event) {
 
 area.addEventListener('wheel', (event) => {
   event.preventDefault();
+  if (!engine) return;
   const notches = event.deltaMode === 1 ? event.deltaY / 3 : event.deltaY / 100;
   const p = at(event);
   zoomAt(p.x, p.y, kNotch ** -notches);
@@ -295,43 +252,43 @@ let drag = null;
 area.addEventListener('contextmenu', (event) => event.preventDefault());
 area.addEventListener('pointerdown', (event) => {
   area.focus();
+  if (!engine) return;
   const turning = event.button === 2 || (event.button === 0 && event.shiftKey);
   if (event.button !== 0 && event.button !== 2) return;
-  drag = { from: at(event), turning, view: { ...view }, turn: { ...turn } };
+  drag = { from: at(event), turning, dx: 0, dy: 0 };
   area.setPointerCapture(event.pointerId);
 });
 area.addEventListener('pointermove', (event) => {
   if (!drag) return;
-  const p = at(event), dx = p.x - drag.from.x, dy = p.y - drag.from.y;
-  if (drag.turning) {
-    change({ ...view }, { across: drag.turn.across + kDragDegrees * dx, tilt: drag.turn.tilt + kDragDegrees * dy }, false);
-  } else {
-    change({ scale: drag.view.scale, ox: drag.view.ox + dx, oy: drag.view.oy + dy }, turn, false);
-  }
+  const p = at(event);
+  drag.dx = p.x - drag.from.x;
+  drag.dy = p.y - drag.from.y;
+  dragged(false);
 });
+// Only where a drag ends is visited.
+function dragged(done) {
+  const move = drag.turning ? engine._fr_sight_turn_drag : engine._fr_sight_drag;
+  sightChanged(move(drag.dx, drag.dy, done ? 1 : 0));
+}
 area.addEventListener('pointerup', () => {
   if (!drag) return;
+  dragged(true);
   drag = null;
-  visit();
 });
 
 area.addEventListener('keydown', (event) => {
+  if (!engine) return;
   const across = area.width / 10, down = area.height / 10;
+  const step = (x, y) => sightChanged(event.shiftKey ? engine._fr_sight_turn_by(kKeyTurn * x, kKeyTurn * y)
+                                                     : engine._fr_sight_pan(-across * x, -down * y));
   const keys = {
-    ArrowLeft: () => (event.shiftKey ? change({ ...view }, { across: turn.across - kKeyTurn, tilt: turn.tilt }, true)
-                                     : change({ ...view, ox: view.ox + across }, turn, true)),
-    ArrowRight: () => (event.shiftKey ? change({ ...view }, { across: turn.across + kKeyTurn, tilt: turn.tilt }, true)
-                                      : change({ ...view, ox: view.ox - across }, turn, true)),
-    ArrowUp: () => (event.shiftKey ? change({ ...view }, { across: turn.across, tilt: turn.tilt - kKeyTurn }, true)
-                                   : change({ ...view, oy: view.oy + down }, turn, true)),
-    ArrowDown: () => (event.shiftKey ? change({ ...view }, { across: turn.across, tilt: turn.tilt + kKeyTurn }, true)
-                                     : change({ ...view, oy: view.oy - down }, turn, true)),
+    ArrowLeft: () => step(-1, 0), ArrowRight: () => step(1, 0), ArrowUp: () => step(0, -1), ArrowDown: () => step(0, 1),
   };
-  if (event.altKey && event.key === 'ArrowLeft') travel(-1);
-  else if (event.altKey && event.key === 'ArrowRight') travel(1);
+  if (event.altKey && event.key === 'ArrowLeft') sightChanged(engine._fr_sight_back());
+  else if (event.altKey && event.key === 'ArrowRight') sightChanged(engine._fr_sight_forward());
   else if (event.ctrlKey && (event.key === '=' || event.key === '+')) zoomAt(area.width / 2, area.height / 2, kNotch);
   else if (event.ctrlKey && event.key === '-') zoomAt(area.width / 2, area.height / 2, 1 / kNotch);
-  else if (event.ctrlKey && event.key === '0') change({ scale: 1, ox: 0, oy: 0 }, turn, true);
+  else if (event.ctrlKey && event.key === '0') sightChanged(engine._fr_sight_one_to_one());
   else if (event.ctrlKey && event.key === 'f') fit();
   else if (keys[event.key] && !event.ctrlKey && !event.altKey) keys[event.key]();
   else return;
@@ -407,9 +364,9 @@ function fit() {
   worker.postMessage({ fit: true, fields: drawn, decimal: kDecimal, scale: view.scale, turn: [turn.across, turn.tilt],
                        width: area.width, height: area.height });
 }
-$('oneToOne').addEventListener('click', () => change({ scale: 1, ox: 0, oy: 0 }, turn, true));
+$('oneToOne').addEventListener('click', () => sightChanged(engine._fr_sight_one_to_one()));
 $('fit').addEventListener('click', fit);
-$('axonometric').addEventListener('click', () => change({ ...view }, { across: 0, tilt: 0 }, true));
+$('axonometric').addEventListener('click', () => sightChanged(engine._fr_sight_axonometric()));
 
 // ---- Controls and language --------------------------------------------------------------
 $('Button1').addEventListener('click', () => draw(fields()));
@@ -428,8 +385,7 @@ function setLanguage(which) {
   showCaption();
 }
 
-setLanguage(language);
-window.addEventListener('hashchange', () => { if (location.hash.slice(1) !== currentHash()) openAddress(); });
+window.addEventListener('hashchange', () => { if (engine && location.hash.slice(1) !== currentHash()) openAddress(); });
 function currentHash() {
   if (!drawn) return '';
   const p = new URLSearchParams();
@@ -440,4 +396,8 @@ function currentHash() {
 }
 // For the tests: what the area shows the curve through.
 window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn });
-if (!openAddress()) loadPreset(7);
+FractalEngine().then((m) => {
+  engine = m;
+  setLanguage(language);
+  if (!openAddress()) loadPreset(7);
+});

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include "ui/app_icon.h"
 #include "ui/dialogs.h"
 #include "ui/translations.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/main_window.h"
+#include "ui/legend_window.h"
 
 namespace {
 

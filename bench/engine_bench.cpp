@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 #include "platform/errors.h"
 #include "view_places.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "export/drawing_export.h"
-#include "export/headless_host.h"
-#include "export/vector_picture.h"
-#include "platform/png_writer.h"
+#include "saving/drawing_export.h"
+#include "replay/headless_host.h"
+#include "vectors/vector_picture.h"
+#include "png/png_writer.h"
 
 namespace {
 

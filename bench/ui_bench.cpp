@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 #include "ui/image_view.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/main_window.h"
+#include "ui/legend_window.h"
 #include "view_places.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 inline std::vector<std::pair<double, double>> ViewPlaces(const Canvas& area)
 {

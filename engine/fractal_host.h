@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/convert.h"
+#include "raster/canvas.h"
+#include "text/convert.h"
 
 // How many lines a walk draws between two questions to its host, or, for a
 // walk that jumps, how many moves' worth of work it does.

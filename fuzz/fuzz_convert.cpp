@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
 

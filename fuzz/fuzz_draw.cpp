@@ -12,7 +12,7 @@
 #include "engine/curve/fractal.h"
 #include "engine/camera/projection.h"
 #include "platform/errors.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 
 namespace {
 

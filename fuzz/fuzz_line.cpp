@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 #include "tests/line_rule.h"
 
 namespace {

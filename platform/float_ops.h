@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "errors.h"
+#include "platform/errors.h"
 
 namespace fp {
 

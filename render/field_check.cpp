@@ -2,9 +2,9 @@
 #include "render/field_check.h"
 
 #include "engine/curve/fractal.h"
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/float_ops.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 
 namespace {
 

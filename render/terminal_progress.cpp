@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/ioctl.h>
 
-#include "platform/progress_text.h"
+#include "text/progress_text.h"
 
 namespace {
 

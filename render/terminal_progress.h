@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/progress_text.h"
+#include "text/progress_text.h"
 
 class TerminalProgress {
 public:

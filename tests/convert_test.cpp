@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
-#include "platform/printable.h"
-#include "platform/shortest_text.h"
+#include "text/printable.h"
+#include "text/shortest_text.h"
 
 namespace {
 

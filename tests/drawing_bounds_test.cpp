@@ -9,7 +9,7 @@
 #include "engine/curve/drawing_bounds.h"
 #include "engine/camera/projection.h"
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 
 class RecordingHost : public HeadlessHost, public PathSink {
 public:

@@ -6,7 +6,7 @@
 #include "engine/curve/presets.h"
 #include "engine/camera/projection.h"
 #include "engine_fixture.h"
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include <cstring>
 

@@ -21,7 +21,7 @@
 #include "busy_loops.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 #include "walk_reference.h"
 
 namespace {

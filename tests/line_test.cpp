@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "line_rule.h"
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "export/output_path.h"
+#include "output/output_path.h"
 #include "run_command.h"
 
 namespace {

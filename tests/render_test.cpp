@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/drawing_export.h"
-#include "export/path_writers.h"
+#include "saving/drawing_export.h"
+#include "paths/path_writers.h"
 #include "run_command.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include <tuple>
 
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
+#include "replay/headless_host.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
 #include "ui/drawing_runner.h"
 #include "ui/image_view.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/main_window.h"
+#include "ui/legend_window.h"
 #include "ui/up_down.h"
 
 struct Box {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sys/wait.h>
 
-#include "platform/progress_text.h"
+#include "text/progress_text.h"
 #include "ui/translations.h"
 #include "ui_fixture.h"
 

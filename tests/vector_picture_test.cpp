@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "export/headless_host.h"
-#include "export/vector_picture.h"
+#include "replay/headless_host.h"
+#include "vectors/vector_picture.h"
 #include "line_rule.h"
 
 namespace {

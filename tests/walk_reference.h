@@ -10,8 +10,8 @@
 
 #include "engine/camera/pixel_view.h"
 #include "engine/camera/projection.h"
-#include "platform/canvas.h"
-#include "platform/convert.h"
+#include "raster/canvas.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/progress_text.h"
+#include "text/progress_text.h"
 #include "ui/form_look.h"
 
 namespace {

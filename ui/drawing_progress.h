@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/progress_text.h"
+#include "text/progress_text.h"
 
 class QLabel;
 class QProgressBar;

@@ -20,9 +20,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include "export/output_file.h"
-#include "platform/png_writer.h"
-#include "platform/progress_text.h"
+#include "output/output_file.h"
+#include "png/png_writer.h"
+#include "text/progress_text.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_runner.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "export/drawing_export.h"
+#include "saving/drawing_export.h"
 
 class Canvas;
 class DrawingRunner;

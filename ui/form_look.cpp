@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 const QColor kInfoBackground = QColor::fromRgb(clInfoBk);  // the drawing area's own
 const QColor kInfoText(0x00, 0x00, 0x00);

@@ -14,12 +14,12 @@
 
 #include "engine/camera/sight_caption.h"
 #include "engine/curve/drawing_bounds.h"
-#include "export/headless_host.h"
-#include "export/render_command.h"
+#include "replay/headless_host.h"
+#include "replay/render_command.h"
 #include "ui/drawing_progress.h"
 #include "ui/drawing_runner.h"
 #include "ui/image_view.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 #include "ui/view_caption.h"
 
 namespace {

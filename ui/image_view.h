@@ -12,7 +12,7 @@
 #include <QTransform>
 #include <QWidget>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 class ImageView : public QWidget {
     Q_OBJECT

@@ -16,17 +16,17 @@
 #include "engine/camera/sight_control.h"
 #include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
-#include "export/drawing_paths.h"
-#include "export/headless_host.h"
-#include "export/render_command.h"
-#include "platform/convert.h"
+#include "replay/drawing_paths.h"
+#include "replay/headless_host.h"
+#include "replay/render_command.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 
 namespace {
 
 // Asks the page, between lines, whether to go on; the page answers from
 // what the worker was told since (a newer drawing, or the stop).
-class PageHost : public HeadlessHost {
+class PageHost final : public HeadlessHost {
 public:
     PageHost(int width, int height) : HeadlessHost(width, height) {}
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override

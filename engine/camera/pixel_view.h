@@ -16,8 +16,8 @@
 // itself cannot fault within the view's bounds.
 #include <cmath>
 
-#include "platform/canvas.h"
-#include "platform/far_line.h"
+#include "raster/canvas.h"
+#include "raster/far_line.h"
 #include "platform/float_ops.h"
 
 // The pixel at 1:1: the projected values truncated, their low 32 bits kept.

@@ -3,7 +3,7 @@
 
 #include "engine/curve/fractal.h"
 #include "engine/curve/presets.h"
-#include "platform/convert.h"
+#include "text/convert.h"
 
 FieldTexts PresetTexts(int index)
 {

@@ -16,7 +16,7 @@
 #include "engine/camera/projection.h"
 #include "engine/walk/walk_cursor.h"
 #include "engine/walk/walk_program.h"
-#include "platform/convert.h"
+#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
 

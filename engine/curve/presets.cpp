@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets.h"
+#include "engine/curve/presets.h"
 
 const std::array<Preset, 8> kPresets = {{
     {"++F**F--F", 5, 30, 90, 45, 0, 450, 450},

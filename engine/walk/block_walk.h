@@ -13,7 +13,7 @@
 #include "engine/walk/move_block.h"
 #include "engine/walk/walk_cursor.h"
 #include "engine/walk/walk_program.h"
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 #include "platform/float_ops.h"
 
 struct Turtle {

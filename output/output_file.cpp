@@ -1,0 +1,510 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "output/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <tuple>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "text/printable.h"
+
+namespace {
+
+// The named temporaries of every output, by folder and name, for a
+// signal's last moment.
+std::mutex& TemporariesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<std::pair<int, std::string>>& Temporaries()
+{
+    static std::set<std::pair<int, std::string>> names;
+    return names;
+}
+
+// The permissions a file created the ordinary way would get.
+mode_t CreationMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool Unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+std::string TemporaryDirectory()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+bool InOurGroups(gid_t group)
+{
+    if (group == getegid()) return true;
+    const int n = getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// A hidden name after the target's own that fits a file name's 255 bytes:
+// ".x.svg.AbC123".
+std::string HiddenName(const std::string& base)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random(std::random_device{}());
+    std::string suffix = "XXXXXX";
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    return "." + base.substr(0, 255 - 2 - suffix.size()) + "." + suffix;
+}
+
+uint64_t FreeOn(int fd)
+{
+    struct statvfs fs {};
+    if (fstatvfs(fd, &fs) != 0) return UINT64_MAX;
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+// Whether a file is mounted over its name (a bind mount, as containers
+// make them): by the kernel's own mark, or, where it has none, by a device
+// other than its folder's.
+bool MountPoint(int file, const struct stat& folder, const struct stat& info)
+{
+    if (folder.st_dev != info.st_dev) return true;
+    struct statx extended {};
+    if (statx(file, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &extended) != 0) return false;
+    return (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// Reasons that lie with the process, not with a folder: a descriptor or
+// file size limit.
+bool OwnLimit(int reason) { return reason == EMFILE || reason == ENFILE || reason == EFBIG; }
+
+}  // namespace
+
+bool OutputFile::Identity::operator<(const Identity& other) const
+{
+    return std::tie(device, inode, name) < std::tie(other.device, other.inode, other.name);
+}
+
+bool OutputFile::Fail(std::string& error, int reason)
+{
+    error = "cannot write " + QuotedName(target_) + ": " + std::strerror(reason);
+    reason_ = reason;
+    Discard();
+    return false;
+}
+
+bool OutputFile::FailData(std::string& error, int reason)
+{
+    if (way_ != Way::CopyInPlace || OwnLimit(reason)) return Fail(error, reason);
+    error = "cannot write " + QuotedName(target_) + " through the temporary directory " +
+            QuotedName(dataFolderPath_) + " (TMPDIR): " + std::strerror(reason);
+    reason_ = reason;
+    Discard();
+    return false;
+}
+
+bool OutputFile::MustWriteInPlace() const
+{
+    const struct stat& target = where_.Status();
+    if (where_.Folder() < 0) return true;   // reached through a descriptor: no folder to rename in
+    if (target.st_nlink != 1) return true;  // renaming would part it from its other names, or it has none
+    struct stat folder {};
+    if (fstat(where_.Folder(), &folder) != 0) return true;
+    if (MountPoint(where_.File(), folder, target)) return true;  // which no rename replaces
+    if (faccessat(where_.Folder(), ".", W_OK | X_OK, 0) != 0) return true;
+    const bool root = geteuid() == 0;
+    // In a sticky folder only a file's owner, the folder's or root may rename over it.
+    if ((folder.st_mode & S_ISVTX) != 0 && target.st_uid != geteuid() && folder.st_uid != geteuid() && !root)
+        return true;
+    // An owner or group we may not give the new file.
+    if (!root && (target.st_uid != geteuid() || !InOurGroups(target.st_gid))) return true;
+    return false;
+}
+
+bool OutputFile::UseTemporaryDirectory(std::string& error)
+{
+    way_ = Way::CopyInPlace;
+    if (dataFolder_ >= 0) close(dataFolder_);
+    dataFolderPath_ = TemporaryDirectory();
+    dataFolder_ = open(dataFolderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dataFolder_ < 0) return FailData(error, errno);
+    if (faccessat(dataFolder_, ".", W_OK | X_OK, 0) != 0) return FailData(error, errno);
+    return true;
+}
+
+bool OutputFile::Prepare(const std::string& target, std::string& error, const LinkRules& rules)
+{
+    Discard();
+    reason_ = 0;
+    target_ = target;
+    mode_ = CreationMode();
+    way_ = Way::Replace;
+    placed_ = Placed::No;
+    ready_ = false;
+    exists_ = false;
+    proc_ = access("/proc/self/fd", X_OK) == 0;
+    if (!where_.Resolve(target, rules)) return Fail(error, errno);
+    if (where_.Exists()) {
+        exists_ = true;
+        const struct stat& info = where_.Status();
+        if (S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
+        // A pipe or device is written through.
+        if (!S_ISREG(info.st_mode)) {
+            way_ = Way::Direct;
+            return true;
+        }
+        const int writable = proc_ ? access(DescriptorPath(where_.File()).c_str(), W_OK)
+                                   : faccessat(where_.Folder(), where_.Name().c_str(), W_OK, 0);
+        if (writable != 0) return Fail(error, errno);
+        mode_ = info.st_mode & 07777;
+        owner_ = info.st_uid;
+        group_ = info.st_gid;
+        if (MustWriteInPlace()) return UseTemporaryDirectory(error);
+    } else if (faccessat(where_.Folder(), ".", W_OK | X_OK, 0) != 0) {
+        return Fail(error, errno);
+    }
+    // Without /proc an unnamed file cannot be given a name: the data's file
+    // is named from the start.
+    if (!proc_) way_ = Way::RenameNamed;
+    dataFolder_ = fcntl(where_.Folder(), F_DUPFD_CLOEXEC, 0);
+    if (dataFolder_ < 0) return Fail(error, errno);
+    dataFolderPath_ = where_.FolderPath();
+    return true;
+}
+
+bool OutputFile::Identify(Identity& identity) const
+{
+    if (where_.Exists()) {
+        const struct stat& info = where_.Status();
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return false;
+        identity = {info.st_dev, info.st_ino, ""};
+        return true;
+    }
+    struct stat folder {};
+    if (fstat(where_.Folder(), &folder) != 0) return false;
+    identity = {folder.st_dev, folder.st_ino, where_.Name()};
+    return true;
+}
+
+OutputFile::Room OutputFile::FreeBytes() const
+{
+    Room room;
+    if (way_ == Way::Direct) return room;
+    if (way_ != Way::CopyInPlace) {
+        room.target = FreeOn(dataFolder_);
+        return room;
+    }
+    // Written in place, the old file's blocks are reused: the new bytes need
+    // only what goes past its size.
+    const auto reused = static_cast<uint64_t>(where_.Status().st_size);
+    const uint64_t there = FreeOn(where_.File());
+    room.target = there > UINT64_MAX - reused ? UINT64_MAX : there + reused;
+    room.temporary = FreeOn(dataFolder_);
+    room.temporaryDirectory = dataFolderPath_;
+    return room;
+}
+
+int OutputFile::NamedTemporary()
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        std::lock_guard<std::mutex> hold(TemporariesLock());
+        const std::string name = HiddenName(where_.Name());
+        const int fd = openat(dataFolder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            named_ = name;
+            Temporaries().insert({dataFolder_, name});
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+void OutputFile::ForgetNamed()
+{
+    std::lock_guard<std::mutex> hold(TemporariesLock());
+    Temporaries().erase({dataFolder_, named_});
+    named_.clear();
+}
+
+// The replaced file's owner, group and extended attributes (its ACL among
+// them) given to the new one.
+bool OutputFile::KeepsWhatCpKeeps(int fd) const
+{
+    if (!exists_) return true;
+    struct stat made {};
+    if (fstat(fd, &made) != 0) return false;
+    if ((made.st_uid != owner_ || made.st_gid != group_) && fchown(fd, owner_, group_) != 0) return false;
+    if (fchmod(fd, mode_) != 0) return false;
+    const std::string old = proc_ ? DescriptorPath(where_.File()) : where_.FolderPath() + "/" + where_.Name();
+    const ssize_t listed = listxattr(old.c_str(), nullptr, 0);
+    if (listed <= 0) return listed == 0 || errno == ENOTSUP;
+    std::vector<char> names(static_cast<size_t>(listed));
+    const ssize_t length = listxattr(old.c_str(), names.data(), names.size());
+    if (length < 0) return false;
+    for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+        // The security context comes from the policy, as for a file `cp` creates.
+        if (std::strcmp(name, "security.selinux") == 0) continue;
+        const ssize_t size = getxattr(old.c_str(), name, nullptr, 0);
+        if (size < 0) return false;
+        std::vector<char> value(static_cast<size_t>(size));
+        if (getxattr(old.c_str(), name, value.data(), value.size()) != size) return false;
+        if (fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+bool OutputFile::Create(std::string& error)
+{
+    if (way_ == Way::Direct) {
+        const int fd = proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                             : open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Fail(error, errno);
+        file_ = fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            const int reason = errno;
+            close(fd);
+            return Fail(error, reason);
+        }
+        return true;
+    }
+    if (way_ == Way::CopyInPlace && targetFd_ < 0) {
+        targetFd_ = proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                          : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (targetFd_ < 0) return Fail(error, errno);
+    }
+    // Written in place, the data is read back from its own file.
+    const int access = way_ == Way::CopyInPlace ? O_RDWR : O_WRONLY;
+    int fd = -1;
+    if (way_ != Way::RenameNamed) {
+        fd = openat(dataFolder_, ".", O_TMPFILE | access | O_CLOEXEC, 0600);
+        if (fd < 0 && Unsupported(errno)) {
+            if (way_ == Way::Replace) way_ = Way::RenameNamed;
+            fd = NamedTemporary();
+        }
+    } else {
+        fd = NamedTemporary();
+    }
+    if (fd < 0) return FailData(error, errno);
+    if (way_ != Way::CopyInPlace) {
+        if (!KeepsWhatCpKeeps(fd)) {
+            // What the new file cannot keep, the old one keeps: write in place.
+            close(fd);
+            if (!named_.empty()) unlinkat(dataFolder_, named_.c_str(), 0);
+            ForgetNamed();
+            return UseTemporaryDirectory(error) && Create(error);
+        }
+        if (!exists_) fchmod(fd, mode_);
+    }
+    file_ = fdopen(fd, way_ == Way::CopyInPlace ? "w+b" : "wb");
+    if (file_ == nullptr) {
+        const int reason = errno;
+        close(fd);
+        return Fail(error, reason);
+    }
+    return true;
+}
+
+bool OutputFile::Lock(std::string& error, const std::function<void()>& waiting)
+{
+    if (way_ != Way::CopyInPlace) return true;
+    if (targetFd_ < 0) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    if (flock(targetFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return Fail(error, errno);
+    if (waiting) waiting();
+    // Another run writing the same file waits for this one's copy to end.
+    while (flock(targetFd_, LOCK_EX) != 0)
+        if (errno != EINTR) return Fail(error, errno);
+    return true;
+}
+
+// The unnamed file gets a hidden name beside the target, to take the
+// target's when every output is ready.
+bool OutputFile::LinkBesideTarget()
+{
+    const std::string self = DescriptorPath(fileno(file_));
+    for (int tries = 0; tries < 100; ++tries) {
+        std::lock_guard<std::mutex> hold(TemporariesLock());
+        const std::string name = HiddenName(where_.Name());
+        if (linkat(AT_FDCWD, self.c_str(), dataFolder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            named_ = name;
+            Temporaries().insert({dataFolder_, name});
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return false;
+}
+
+bool OutputFile::Ready(std::string& error, int writeError)
+{
+    if (file_ == nullptr) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    if (writeError != 0) return FailData(error, writeError);
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) return FailData(error, errno != 0 ? errno : EIO);
+    if (way_ == Way::Direct) return ready_ = true;
+    if (way_ == Way::Replace) {
+        if (!LinkBesideTarget()) return Fail(error, errno);
+        way_ = Way::RenameNamed;
+    }
+    if (way_ == Way::RenameNamed) {
+        // Named, the data needs its descriptor no more.
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed) return FailData(error, errno);
+        return ready_ = true;
+    }
+
+    size_ = lseek(fileno(file_), 0, SEEK_END);
+    if (size_ < 0) return FailData(error, errno);
+    if (size_ == 0) return ready_ = true;
+    // The blocks for all of the new data, before a byte of the old changes.
+    if (fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return ready_ = true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return Fail(error, errno);
+    struct stat info {};
+    struct statvfs fs {};
+    if (fstat(targetFd_, &info) == 0 && fstatvfs(targetFd_, &fs) == 0) {
+        const uint64_t held = static_cast<uint64_t>(info.st_blocks) * 512;
+        const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+        if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free) return Fail(error, ENOSPC);
+    }
+    return ready_ = true;
+}
+
+// The data, complete, over the target's own bytes, which are cut to its
+// length only after.
+bool OutputFile::CopyIntoTarget()
+{
+    const int from = fileno(file_);
+    char buffer[1 << 16];
+    for (off_t at = 0; at < size_;) {
+        const ssize_t n = pread(from, buffer, sizeof buffer, at);
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = pwrite(targetFd_, buffer + done, static_cast<size_t>(n - done), at + done);
+            if (w < 0) return false;
+            done += w;
+        }
+        at += n;
+    }
+    if (ftruncate(targetFd_, size_) != 0) return false;
+    const int fd = targetFd_;
+    targetFd_ = -1;
+    return close(fd) == 0;
+}
+
+bool OutputFile::Place(std::string& error)
+{
+    if (!ready_) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    const int folder = dataFolder_;
+    const char* from = named_.c_str();
+    const char* to = where_.Name().c_str();
+    switch (way_) {
+    case Way::Direct: placed_ = Placed::Final; break;
+    case Way::Replace: break;  // not reached: readied, it is named
+    case Way::RenameNamed: {
+        int reason = 0;
+        {
+            std::lock_guard<std::mutex> hold(TemporariesLock());
+            // The replaced file takes the hidden name, and leaves it with
+            // Finish. A file system that cannot exchange names replaces for
+            // good.
+            if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+                placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
+                if (!exists_) Temporaries().erase({folder, named_});
+            } else if ((errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
+                       renameat(folder, from, folder, to) == 0) {
+                placed_ = Placed::Final;
+                Temporaries().erase({folder, named_});
+                named_.clear();
+            } else {
+                reason = errno;
+            }
+        }
+        if (reason != 0) return Fail(error, reason);
+        break;
+    }
+    case Way::CopyInPlace:
+        if (!CopyIntoTarget()) return Fail(error, errno);
+        placed_ = Placed::Final;
+        break;
+    }
+    ready_ = false;
+    if (file_ == nullptr) return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) return Fail(error, errno);
+    return true;
+}
+
+bool OutputFile::Undo()
+{
+    if (!Undoable()) return false;
+    const int folder = dataFolder_;
+    std::lock_guard<std::mutex> hold(TemporariesLock());
+    const bool undone = placed_ == Placed::Exchanged
+                            ? renameat2(folder, named_.c_str(), folder, where_.Name().c_str(), RENAME_EXCHANGE) == 0
+                            : renameat(folder, where_.Name().c_str(), folder, named_.c_str()) == 0;
+    if (undone) {
+        // The new data now holds the hidden name: Discard removes it.
+        Temporaries().insert({folder, named_});
+        placed_ = Placed::No;
+    }
+    return undone;
+}
+
+void OutputFile::Finish()
+{
+    if (placed_ == Placed::Exchanged) {
+        unlinkat(dataFolder_, named_.c_str(), 0);
+        ForgetNamed();
+    }
+    named_.clear();
+    placed_ = Placed::No;
+}
+
+void OutputFile::Discard()
+{
+    ready_ = false;
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (targetFd_ >= 0) close(targetFd_);
+    targetFd_ = -1;
+    if (!named_.empty()) {
+        std::lock_guard<std::mutex> hold(TemporariesLock());
+        // Once renamed into place, the new file left its hidden name empty.
+        if (placed_ != Placed::Renamed) unlinkat(dataFolder_, named_.c_str(), 0);
+        Temporaries().erase({dataFolder_, named_});
+    }
+    named_.clear();
+    if (dataFolder_ >= 0) close(dataFolder_);
+    dataFolder_ = -1;
+}
+
+void OutputFile::RemoveTemporaries()
+{
+    TemporariesLock().lock();  // kept: nothing may name a file after this
+    for (const auto& [folder, name] : Temporaries()) unlinkat(folder, name.c_str(), 0);
+}

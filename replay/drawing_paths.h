@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A drawing walked again into a path (SVG, text or OBJ) on any stream, and
+// into the picture in vectors as SVG text: what the window's export and the
+// page share, with no file of their own.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/curve/drawing_request.h"
+
+// Text is the "x y" lines of fractal-render's --path.
+enum class PathFormat { Svg, Obj, Text };
+
+// The most segments a picture in vectors may hold.
+constexpr size_t kMaxPlotSegments = size_t{1} << 20;
+
+// The drawing walked again into `out` as a path; the walk ends at `walkLimit`
+// lines when that is not 0. False when `carryOn` stopped it; `written` tells
+// whether the writer finished, `reason` why not. `program` names the writer
+// in an OBJ's comment; `note` ends a path cut short.
+bool WritePath(const std::string& program, const DrawingRequest& drawing, PathFormat format, FILE* out,
+               const std::function<bool(uint64_t, double)>& carryOn, uint64_t walkLimit, bool& written, int& reason,
+               const std::string& note = "");
+
+// The picture in vectors of the drawing (walked to its stop, if any) as SVG
+// text, described by what `describe` says for the area's size; TooLarge
+// past kMaxPlotSegments segments.
+enum class PlotOutcome { Made, Stopped, TooLarge };
+PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn,
+                    const std::function<std::string(int, int)>& describe, std::string& svg);

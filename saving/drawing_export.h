@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Writes a drawing again as a path: the engine walks once more on a fresh
+// area, from the field texts the drawing was made from, and tells an SVG or
+// OBJ writer every line or move. Used by the window, whose raster holds only
+// pixels.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/curve/drawing_request.h"
+#include "replay/drawing_paths.h"
+
+enum class ExportOutcome { Written, Stopped, Failed };
+
+// `program` names the writer in the OBJ comment. `carryOn` is asked between
+// lines, as a host is; answering false stops the export and nothing is
+// written. On failure `reason` is the system's reason (an errno value).
+ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
+                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
+                            int& reason);
+
+// The picture in vectors of what the area shows (see VectorPicture), made
+// as ExportDrawing makes a path; a picture of more than kMaxPlotSegments
+// segments fails with EFBIG, and nothing is written.
+ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const std::string& path,
+                         const std::function<bool(uint64_t, double)>& carryOn, int& reason);
+
+// The lines an export of the drawing walks: all of them, or as many as were
+// drawn before it was stopped; 0 when its fields are refused.
+double ExportLines(const DrawingRequest& drawing);
+
+// What the export would take, erring high: its first kEstimateSample lines
+// written to a counter, and the rest taken as that many bytes a line and a
+// margin more (pixels, in SVG or text, wander into more digits than OBJ's
+// coordinates gain), an OBJ's vertex numbers as long as the last one's.
+constexpr uint64_t kEstimateSample = 1 << 16;
+constexpr double kSvgEstimateMargin = 1.25, kObjEstimateMargin = 1.1;
+double EstimatedBytes(const std::string& program, const DrawingRequest& drawing, PathFormat format);

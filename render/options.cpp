@@ -5,8 +5,9 @@
 #include <cmath>
 #include <charconv>
 #include <cstring>
-#include <strings.h>
 #include <getopt.h>
+
+#include "saving/output_types.h"
 
 const char* const kRenderHelp =
     "Usage: fractal-render [OPTION]...\n"
@@ -165,13 +166,6 @@ std::string NameOf(int id)
     return std::string("-") + static_cast<char>(id);
 }
 
-// Whether s ends in the lower-case `suffix`, in any case.
-bool EndsWith(const std::string& s, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
-}
-
 // A decimal number of one to eighteen digits, so that it cannot overflow.
 bool ParseDimension(const std::string& text, long long& value)
 {
@@ -291,35 +285,30 @@ std::string ParseTurntable(const std::string& text, RenderOptions& options)
 // without a known ending.
 std::string SortOutputs(const std::vector<std::string>& outputs, const std::string& given, RenderOptions& options)
 {
-    // In any case, as endings and sizes are.
-    std::string format = given;
-    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!format.empty() && format != "png" && format != "svg" && format != "obj" && format != "path" &&
-        format != "plot")
+    OutputType format = OutputType::Png;
+    const bool formatGiven = !given.empty();
+    if (formatGiven && !TypeOfFormat(given, format))
         return "--format takes png, svg, plot, obj or path, not '" + given + "'";
     int toStandardOutput = options.path ? 1 : 0;
     for (const std::string& file : outputs) {
-        std::string type = format;
-        if (file != "-") {
-            for (const char* ending : {"png", "svg", "obj"}) {
-                if (EndsWith(file, ("." + std::string(ending)).c_str())) type = ending;
-            }
-            if (EndsWith(file, ".plot.svg")) type = "plot";
-        }
-        if (type.empty())
+        OutputType type = format;
+        const bool known = (file != "-" && TypeOfName(file, type)) || formatGiven;
+        if (!known)
             return "-o takes a file ending in .png, .svg, .plot.svg or .obj, or --format for its type, not '" + file +
                    "'";
         if (file == "-" && ++toStandardOutput > 1) return "standard output can take only one output";
-        if (type == "png") options.png.push_back(file);
-        if (type == "svg") options.svg.push_back(file);
-        if (type == "obj") options.obj.push_back(file);
-        if (type == "plot") options.plot.push_back(file);
-        if (type == "path") {
+        switch (type) {
+        case OutputType::Png: options.png.push_back(file); break;
+        case OutputType::Svg: options.svg.push_back(file); break;
+        case OutputType::Obj: options.obj.push_back(file); break;
+        case OutputType::Plot: options.plot.push_back(file); break;
+        case OutputType::Text:
             if (file == "-") {
                 options.path = true;
             } else {
                 options.text.push_back(file);
             }
+            break;
         }
     }
     return "";

@@ -28,6 +28,7 @@
 
 namespace {
 
+// A picture in vectors chosen in the dialog gets ".svg", as any SVG does.
 const char* const kEndings[] = {"png", "svg", "obj", "svg"};
 const char* const kFolderKey = "save/folder";
 const char* const kTypeKey = "save/type";
@@ -131,11 +132,9 @@ SaveType TypeOfFilter(const QString& filter)
 
 SaveTarget TargetFor(const QString& typed, SaveType chosen)
 {
-    const QString suffix = QFileInfo(typed).suffix().toLower();
-    if (suffix == "svg")
-        return {typed, chosen == SaveType::Svg && !typed.toLower().endsWith(".plot.svg") ? SaveType::Svg : SaveType::Plot};
-    for (SaveType type : {SaveType::Png, SaveType::Obj})
-        if (suffix == Ending(type)) return {typed, type};
+    SaveType named;
+    if (TypeOfName(typed.toStdString(), named))
+        return {typed, named == SaveType::Svg && chosen != SaveType::Svg ? SaveType::Plot : named};
     // A name that ends in a dot already has the dot the ending needs.
     return {typed + (typed.endsWith('.') ? "" : ".") + Ending(chosen), chosen};
 }

@@ -7,14 +7,14 @@
 #include <QStringList>
 
 #include "saving/drawing_export.h"
+#include "saving/output_types.h"
 
 class Canvas;
 class DrawingRunner;
 class QWidget;
 
-// Svg is the walk's whole path; Plot the picture in vectors, what the area
-// shows (kept last, so that a type remembered from before keeps its number).
-enum class SaveType { Png, Svg, Obj, Plot };
+// The dialog offers all but the text path.
+using SaveType = OutputType;
 
 struct SaveTarget {
     QString path;

@@ -20,6 +20,7 @@
 #include "ui/form_look.h"
 #include "ui/image_view.h"
 #include "ui/legend_window.h"
+#include "ui/sight_view.h"
 #include "ui/up_down.h"
 
 TForm1* Form1 = nullptr;
@@ -148,7 +149,7 @@ void TForm1::BuildControls()
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);
     Button1->installEventFilter(this);
-    BuildViewActions();
+    sight_ = new SightView(*this, *Image1, *GroupBox1, drawn_, [this] { DrawForView(); });
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -156,9 +157,9 @@ void TForm1::BuildControls()
 void TForm1::Button1Click()
 {
     ++viewChanges_;  // a view's drawing it replaces leaves the preview to this one
-    captionNote_.clear();
+    sight_->ClearNote();
     runner_->Run([this, request = FieldsRequest()] {
-        EndPreview();
+        sight_->EndPreview();
         Show(request);
     });
 }
@@ -169,11 +170,10 @@ void TForm1::selectClick(int button)
     const int16_t position = static_cast<int16_t>(select->Position());
     if (position < 0 || position > 7) return;
     // A preset is shown whole, at 1:1, unturned.
-    sight_.Reset();
-    captionNote_.clear();
+    sight_->Reset();
     ++viewChanges_;
     runner_->Run([this, position] {
-        EndPreview();
+        sight_->EndPreview();
         DrawPreset(position);
     });
 }
@@ -186,8 +186,8 @@ void TForm1::DrawPreset(int index)
 
 void TForm1::Show(DrawingRequest request)
 {
-    request.view = sight_.View();
-    request.turn = sight_.CurrentTurn();
+    request.view = sight_->View();
+    request.turn = sight_->CurrentTurn();
     request.stoppedAt = 0;
     drawn_ = std::move(request);
     Ready(*fractal, drawn_);
@@ -219,7 +219,7 @@ bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
     const bool carryOn = runner_->Pump(linesDrawn, linesTotal);
     // A long drawing shows itself growing, as any drawing does.
-    if (Image1->Previewing() && Progress->isVisible()) EndPreview();
+    if (Image1->Previewing() && Progress->isVisible()) sight_->EndPreview();
     if (!carryOn) drawn_.stoppedAt = linesDrawn;
     return carryOn;
 }
@@ -314,3 +314,46 @@ void TForm1::ShowMessage(const std::string& text)
     Image1->repaint();
     ShowBox(BoxKind::Message, QString::fromStdString(text));
 }
+
+// ---- The view ---------------------------------------------------------------
+
+// The drawing the area shows, again through the current view, replacing
+// any drawing still running.
+void TForm1::DrawForView()
+{
+    if (!fractal->HasDrawing()) {
+        // Nothing was drawn: nothing to draw again, the area stays cleared.
+        drawn_.view = sight_->View();
+        sight_->EndPreview();
+        return;
+    }
+    const uint64_t change = ++viewChanges_;
+    runner_->Run([this, change] {
+        // Ends the preview however the drawing ends, unless a newer view
+        // has one of its own.
+        struct Ending {
+            TForm1* form;
+            uint64_t change;
+            ~Ending()
+            {
+                if (change == form->viewChanges_) form->sight_->EndPreview();
+            }
+        } ending{this, change};
+        Show(drawn_);
+    });
+}
+
+void TForm1::ZoomAt(QPointF at, double factor) { sight_->ZoomAt(at, factor); }
+void TForm1::Pan(QPointF by) { sight_->Pan(by); }
+void TForm1::ZoomIn() { sight_->ZoomIn(); }
+void TForm1::ZoomOut() { sight_->ZoomOut(); }
+void TForm1::OneToOne() { sight_->OneToOne(); }
+void TForm1::ViewBack() { sight_->Back(); }
+void TForm1::ViewForward() { sight_->Forward(); }
+void TForm1::TurnBy(double across, double tilt) { sight_->TurnBy(across, tilt); }
+void TForm1::TurnTo(Turn turn) { sight_->TurnTo(turn); }
+void TForm1::Axonometric() { sight_->Axonometric(); }
+void TForm1::FitDrawing() { sight_->Fit(); }
+QString TForm1::RenderCommand() const { return sight_->RenderCommand(); }
+const PixelView& TForm1::View() const { return sight_->View(); }
+const Turn& TForm1::CurrentTurn() const { return sight_->CurrentTurn(); }

@@ -2,7 +2,6 @@
 #pragma once
 // The main window: the word and the preset selector at the top, the drawing
 // area on the left, the numbers and the draw button on the right.
-#include <QImage>
 #include <QPointF>
 #include <QWidget>
 #include <memory>
@@ -13,7 +12,6 @@
 #include "engine/fractal_host.h"
 #include "ui/drawing_saver.h"
 
-class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -22,6 +20,7 @@ class QPushButton;
 class DrawingProgress;
 class DrawingRunner;
 class ImageView;
+class SightView;
 class UpDown;
 
 class TForm1 : public QWidget, public FractalHost {
@@ -62,7 +61,7 @@ public:
     // The view: what the area shows of the projected curve. Every change
     // shows a preview at once and draws the area again for the new view;
     // the draw button keeps the view, a preset goes back to 1:1.
-    const PixelView& View() const { return sight_.View(); }
+    const PixelView& View() const;
     // Zoom by `factor` keeping the area's point `at` where it is.
     void ZoomAt(QPointF at, double factor);
     // Move the picture by `by` pixels.
@@ -76,7 +75,7 @@ public:
     // its box. It shows a preview and draws again as the view does, joins
     // the history, and is kept by the draw button; a preset goes back to
     // the axonometric view.
-    const Turn& CurrentTurn() const { return sight_.CurrentTurn(); }
+    const Turn& CurrentTurn() const;
     // Turn by so many degrees across (about the vertical axis) and tilt.
     void TurnBy(double across, double tilt);
     void TurnTo(Turn turn);
@@ -91,6 +90,7 @@ public:
     QString RenderCommand() const;
     // The narrowest and widest scale a view may have.
     static constexpr double kMinScale = kMinViewScale, kMaxScale = kMaxViewScale;
+    SightView& Sight() { return *sight_; }
 
     // FractalHost
     std::string FieldText(Field field) const override;
@@ -131,10 +131,8 @@ private:
     QLineEdit* EditFor(Field field) const;
     void SaveAs();
     void CopyPicture();
-    void BuildViewActions();
-    // Shows the sight the control now has, after one of its changes.
-    void SightChanged(bool changed);
-    void TurnDragged(QPointF by, bool done);
+    // The drawing the area shows, again through the current sight,
+    // replacing any drawing still running.
     void DrawForView();
     // The drawing the fields ask for now, at the area's size.
     DrawingRequest FieldsRequest() const;
@@ -143,29 +141,12 @@ private:
     // the area shows.
     void Show(DrawingRequest request);
     void DrawPreset(int index);
-    void EndPreview();
-    void ShowCaption();
-    void ShowAreaMenu(QPoint at);
-    void Dragged(QPointF by, bool done);
 
     std::unique_ptr<DrawingRunner> runner_;
     std::unique_ptr<DrawingSaver> saver_;
     DrawingRequest drawn_;
-
-    SightControl sight_;
-    // The picture a preview shows, and the view it was drawn through.
-    QImage previewPicture_;
-    PixelView previewView_;
-    QAction* axonometric_;
-    uint64_t viewChanges_ = 0;  // the drawing for the latest one ends the preview
-    QString captionNote_;  // said beside the caption until the view changes
-    QAction* zoomIn_;
-    QAction* zoomOut_;
-    QAction* oneToOne_;
-    QAction* fit_;
-    QAction* back_;
-    QAction* forward_;
-    QAction* copyCommand_;
+    SightView* sight_ = nullptr;  // owned by the window, as its child
+    uint64_t viewChanges_ = 0;    // the drawing for the latest one ends the preview
 };
 
 extern TForm1* Form1;

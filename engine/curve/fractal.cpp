@@ -126,7 +126,7 @@ void Fractal::Draw() { Walk(&x, &y, &z, &heading, &pitch, iterations); }
 
 double Fractal::LinesTotal() const
 {
-    if (invalid || rejected || !word) return 0;
+    if (!HasDrawing()) return 0;
     size_t moves = 0;
     for (const char* c = word.get(); *c != '\0'; ++c) moves += *c == 'F';
     if (moves == 0) return 0;
@@ -138,7 +138,7 @@ size_t Fractal::Levels() const { return LevelCount(iterations); }
 WalkStart Fractal::Start() const
 {
     WalkStart start;
-    if (!invalid && !rejected) start.word = word.get();
+    if (HasDrawing()) start.word = word.get();
     start.alpha = alpha, start.beta = beta, start.step = step, start.levels = LevelCount(iterations);
     start.x = x, start.y = y, start.z = z, start.heading = heading, start.pitch = pitch;
     start.screenX = screenX, start.screenY = screenY;
@@ -147,7 +147,7 @@ WalkStart Fractal::Start() const
 
 bool Fractal::DrawOverflows() const
 {
-    if (invalid || rejected || !word) return false;
+    if (!HasDrawing()) return false;
     bool moves = false;
     for (const char* c = word.get(); *c != '\0'; ++c) moves = moves || *c == 'F';
     return moves && LevelCount(iterations) > kMaxWalkLevels;
@@ -182,7 +182,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
                        float depth)
 {
     jumpStats = JumpStats{};
-    if (invalid || rejected || !word) return;
+    if (!HasDrawing()) return;
     const WalkProgram program(word.get(), alpha, beta, step);
     const size_t moves = program.Moves();
     const Camera camera = TheCamera();

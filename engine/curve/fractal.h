@@ -60,6 +60,9 @@ public:
     // What the walks see through: the turn as last taken, and the view.
     Camera TheCamera() const;
 
+    // Whether the last intake left something to draw: a word read, taken
+    // and its numbers converted.
+    bool HasDrawing() const { return !invalid && !rejected && word; }
     // What the next Draw starts from; no word when it would draw nothing.
     WalkStart Start() const;
 

@@ -50,6 +50,8 @@ def drawings(count, seed):
     for preset in range(8):
         yield [f"--preset={preset}"]
         yield [f"--preset={preset}", "--turn=30,-15", "--view=2,-300,-200"]
+        # Denser, for the jumps, the far lines and the picture in vectors.
+        yield [f"--preset={preset}", "--iterations=7", "--view=4,-900,-700", "--turn=15,10"]
     yield ["--preset=5", "--turn=0,-20", "--turntable=6"]
     yield ["--preset=2", "--size=320x200", "--view=0.5,10,10"]
     rng = random.Random(seed)

@@ -153,108 +153,23 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
     pen_ = {xs[n - 1], ys[n - 1]};
 }
 
-// Pixel k of a line (0 <= k < M) lies k steps along the major axis and s(k)
-// steps along the minor one, where M and m are the major and minor extents
-// and bias is 1 when the minor coordinate decreases. The drawing loop steps
-// the minor axis after pixel k when e(k) + bias > 0, with
-//   e(k) = 2m(k + 1) - M - 2M s(k).
-// By induction (using m <= M) that gives the closed form
-//   s(k) = floor((2mk + M + bias - 1) / 2M),
-// which is non-decreasing in k. So the pixels with s(k) >= s start at
-//   k = ceil((2Ms - M - bias + 1) / 2m)
-// and those with s(k) <= s end just before the first k with s(k) >= s + 1.
-// Clipping only narrows the range of k; the loop then starts at the first
-// visible pixel with the error term it would have had there, so the clipped
-// line lights exactly the raster pixels of the unclipped one, and costs time
-// in proportion to what it lights.
-namespace {
-
-using i128 = __int128;
-
-i128 FloorDiv(i128 a, i128 b)  // b > 0
-{
-    i128 q = a / b;
-    if ((a % b != 0) && (a < 0)) --q;
-    return q;
-}
-
-i128 CeilDiv(i128 a, i128 b)  // b > 0
-{
-    i128 q = a / b;
-    if ((a % b != 0) && (a > 0)) ++q;
-    return q;
-}
-
-// A step bound held within [-1, count]: beyond, it means the same, and it
-// then fits 64 bits.
-int64_t StepBound(i128 k, int64_t count) { return static_cast<int64_t>(std::clamp<i128>(k, -1, count)); }
-
-// The steps k in [0, count) for which start + dir * k lies in [0, limit).
-bool StepRange(int64_t start, int dir, int64_t limit, int64_t count, int64_t& lo, int64_t& hi)
-{
-    if (dir > 0) {
-        lo = -start;
-        hi = limit - 1 - start;
-    } else {
-        lo = start - (limit - 1);
-        hi = start;
-    }
-    lo = std::max<int64_t>(lo, 0);
-    hi = std::min<int64_t>(hi, count - 1);
-    return lo <= hi;
-}
-
-}  // namespace
-
+// The rule's loop from the first pixel of the line on the area to its last.
 void Canvas::ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY)
 {
-    const int64_t dx = toX - fromX;
-    const int64_t dy = toY - fromY;
-    const int64_t adx = dx < 0 ? -dx : dx;
-    const int64_t ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx > ady;
-    const int64_t M = xMajor ? adx : ady;
-    const int64_t m = xMajor ? ady : adx;
-    if (M == 0) return;
-    const int64_t majorDelta = xMajor ? dx : dy;
-    const int64_t minorDelta = xMajor ? dy : dx;
-    const int majorDir = majorDelta > 0 ? 1 : -1;
-    const int minorDir = minorDelta < 0 ? -1 : 1;
-    const int bias = minorDelta < 0 ? 1 : 0;
-    const int64_t majorStart = xMajor ? fromX : fromY;
-    const int64_t minorStart = xMajor ? fromY : fromX;
-    const int64_t majorLimit = xMajor ? width_ : height_;
-    const int64_t minorLimit = xMajor ? height_ : width_;
-
+    const LineRule line(fromX, fromY, toX, toY);
     int64_t kLo, kHi;
-    if (!StepRange(majorStart, majorDir, majorLimit, M, kLo, kHi)) return;
+    if (!line.OnArea(width_, height_, kLo, kHi)) return;
+    int64_t x, y;
+    line.At(kLo, x, y);
+    int64_t err = line.ErrorAt(kLo);
 
-    // The minor steps s for which the minor coordinate is inside.
-    int64_t sLo, sHi;
-    if (!StepRange(minorStart, minorDir, minorLimit, INT64_MAX, sLo, sHi)) return;
-    if (m == 0) {
-        if (sLo > 0) return;  // s(k) is 0 throughout
-    } else {
-        const i128 twoM = i128{2} * M, twoMinor = i128{2} * m;
-        kLo = std::max(kLo, StepBound(CeilDiv(twoM * sLo - M - bias + 1, twoMinor), M));
-        kHi = std::min(kHi, StepBound(CeilDiv(twoM * (i128{sHi} + 1) - M - bias + 1, twoMinor) - 1, M));
-    }
-    if (kLo > kHi) return;
-
-    const i128 twoM = i128{2} * M;
-    const int64_t s = static_cast<int64_t>(FloorDiv(i128{2} * m * kLo + M + bias - 1, twoM));
-    int64_t err = static_cast<int64_t>(i128{2} * m * (kLo + 1) - M - twoM * s);
-    const int64_t major = majorStart + majorDir * kLo;
-    const int64_t minor = minorStart + minorDir * s;
-    const int64_t x = xMajor ? major : minor;
-    const int64_t y = xMajor ? minor : major;
-
+    const LineSteps<int64_t>& steps = line.Extents();
     const std::ptrdiff_t row = width_;
-    const std::ptrdiff_t majorStep = xMajor ? majorDir : majorDir * row;
-    const std::ptrdiff_t minorStep = xMajor ? minorDir * row : minorDir;
-    const int64_t threshold = -bias;
-    const int64_t stepUp = 2 * m - 2 * M;
-    const int64_t stepFlat = 2 * m;
+    const std::ptrdiff_t majorStep = steps.xMajor ? steps.MajorSign() : steps.MajorSign() * row;
+    const std::ptrdiff_t minorStep = steps.xMajor ? steps.MinorSign() * row : steps.MinorSign();
+    const int64_t threshold = -steps.Bias();
+    const int64_t stepUp = 2 * steps.minor - 2 * steps.major;
+    const int64_t stepFlat = 2 * steps.minor;
     Color* bits = bits_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
     for (int64_t n = kHi - kLo + 1; n > 0; --n) {

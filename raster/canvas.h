@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "raster/far_line.h"
+#include "raster/line_rule.h"
 
 using Color = uint32_t;  // 0xAARRGGBB, alpha always 0xFF
 
@@ -184,30 +185,21 @@ inline void Canvas::TableLine(Point from, uint32_t index)
 // Inline so that a long line on the area is drawn without a call.
 inline void Canvas::UnclippedLine(Point from, Point to)
 {
-    const int32_t dx = to.x - from.x;
-    const int32_t dy = to.y - from.y;
-    const int32_t adx = dx < 0 ? -dx : dx;
-    const int32_t ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx > ady;
-    const int32_t major = xMajor ? adx : ady;
-    const int32_t minor = xMajor ? ady : adx;
-    if (major == 0) return;
-    const int32_t majorDelta = xMajor ? dx : dy;
-    const int32_t minorDelta = xMajor ? dy : dx;
+    const LineSteps<int32_t> line(to.x - from.x, to.y - from.y);
+    if (line.major == 0) return;
     const std::ptrdiff_t row = width_;
-    const std::ptrdiff_t majorStep = xMajor ? (majorDelta > 0 ? 1 : -1) : (majorDelta > 0 ? row : -row);
-    const std::ptrdiff_t minorStep = xMajor ? (minorDelta < 0 ? -row : row) : (minorDelta < 0 ? -1 : 1);
-    // A tie steps the minor coordinate only when that makes it smaller.
-    const int32_t threshold = minorDelta < 0 ? -1 : 0;
-    int32_t err = 2 * minor - major;
-    const int32_t stepUp = 2 * minor - 2 * major;
-    const int32_t stepFlat = 2 * minor;
+    const std::ptrdiff_t majorStep = line.xMajor ? line.MajorSign() : line.MajorSign() * row;
+    const std::ptrdiff_t minorStep = line.xMajor ? line.MinorSign() * row : line.MinorSign();
+    const int32_t threshold = -line.Bias();
+    int32_t err = line.FirstError();
+    const int32_t stepUp = 2 * line.minor - 2 * line.major;
+    const int32_t stepFlat = 2 * line.minor;
     const Color color = pen_color_;
     Color* bits = bits_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(from.y) * row + from.x;
     // Branch-free steps: short lines turn too irregularly to predict.
     const std::ptrdiff_t diagonalStep = majorStep + minorStep;
-    for (int32_t n = major; n > 0; --n) {
+    for (int32_t n = line.major; n > 0; --n) {
         bits[at] = color;
         const bool up = err > threshold;
         at += up ? diagonalStep : majorStep;

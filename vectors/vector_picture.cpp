@@ -7,87 +7,16 @@
 #include <cstdlib>
 #include <unordered_map>
 
-// A line of the canvas's rule: pixel k of its max(|dx|, |dy|) is k steps
-// along the major axis and s(k) = floor((2mk + M + bias - 1) / 2M) along
-// the minor one, where the rule's error term first passes zero (bias 1
-// going toward negative minor values, where it steps on a tie).
-class RuleLine {
-public:
-    RuleLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : x0_(x0), y0_(y0)
-    {
-        const int64_t dx = x1 - x0, dy = y1 - y0;
-        const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-        xMajor_ = adx > ady;
-        major_ = xMajor_ ? adx : ady;
-        minor_ = xMajor_ ? ady : adx;
-        majorSign_ = (xMajor_ ? dx : dy) > 0 ? 1 : -1;
-        const int64_t minorDelta = xMajor_ ? dy : dx;
-        minorSign_ = minorDelta < 0 ? -1 : 1;
-        bias_ = minorDelta < 0 ? 1 : 0;
-    }
-    int64_t Steps() const { return major_; }
-    int64_t MinorSteps(int64_t k) const
-    {
-        // Lines of the area's reach take 64 bits; far ones, 128.
-        if (major_ < (int64_t{1} << 30)) return (2 * minor_ * k + major_ + bias_ - 1) / (2 * major_);
-        const __int128 top = static_cast<__int128>(2 * minor_) * k + major_ + bias_ - 1;
-        return static_cast<int64_t>(top / (2 * static_cast<__int128>(major_)));
-    }
-    void At(int64_t k, int64_t& x, int64_t& y) const
-    {
-        const int64_t along = k * majorSign_, across = MinorSteps(k) * minorSign_;
-        x = x0_ + (xMajor_ ? along : across);
-        y = y0_ + (xMajor_ ? across : along);
-    }
-    Point Pixel(int64_t k) const
-    {
-        int64_t x, y;
-        At(k, x, y);
-        return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
-    }
-    // The steps whose pixels lie on a w x h area: [from, to], empty when
-    // from > to. Along each axis a pixel moves one way only, so they are a
-    // run.
-    void OnArea(int64_t w, int64_t h, int64_t& from, int64_t& to) const
-    {
-        from = 0, to = major_ - 1;
-        const int64_t majorStart = xMajor_ ? x0_ : y0_, minorStart = xMajor_ ? y0_ : x0_;
-        const int64_t majorLimit = xMajor_ ? w : h, minorLimit = xMajor_ ? h : w;
-        if (majorSign_ > 0) from = std::max(from, -majorStart), to = std::min(to, majorLimit - 1 - majorStart);
-        else from = std::max(from, majorStart - majorLimit + 1), to = std::min(to, majorStart);
-        if (from > to) return;
-        // s(k) within [low, high]: where the minor coordinate is on the area.
-        const int64_t low = minorSign_ > 0 ? -minorStart : minorStart - minorLimit + 1;
-        const int64_t high = minorSign_ > 0 ? minorLimit - 1 - minorStart : minorStart;
-        if (MinorSteps(from) < low) {
-            int64_t lo = from, hi = to + 1;  // the first k with s(k) >= low
-            while (lo < hi) {
-                const int64_t mid = lo + (hi - lo) / 2;
-                if (MinorSteps(mid) >= low) hi = mid;
-                else lo = mid + 1;
-            }
-            from = lo;
-        }
-        if (from > to) return;
-        if (MinorSteps(to) > high) {
-            int64_t lo = from - 1, hi = to;  // the last k with s(k) <= high
-            while (lo < hi) {
-                const int64_t mid = lo + (hi - lo + 1) / 2;
-                if (MinorSteps(mid) <= high) lo = mid;
-                else hi = mid - 1;
-            }
-            to = lo;
-        }
-    }
-
-private:
-    int64_t x0_, y0_;
-    bool xMajor_;
-    int64_t major_, minor_;
-    int majorSign_, minorSign_, bias_;
-};
+#include "raster/line_rule.h"
 
 namespace {
+
+Point Pixel(const LineRule& line, int64_t k)
+{
+    int64_t x, y;
+    line.At(k, x, y);
+    return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
 
 uint64_t Packed(Point p) { return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y); }
 
@@ -109,13 +38,13 @@ size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ 
 
 // Whether a run of a line is what the rule draws from its first pixel to
 // its last, both lit.
-bool RuleRun(const RuleLine& line, int64_t from, int64_t to)
+bool RuleRun(const LineRule& line, int64_t from, int64_t to)
 {
-    const Point first = line.Pixel(from), last = line.Pixel(to);
-    const RuleLine again(first.x, first.y, last.x, last.y);
+    const Point first = Pixel(line, from), last = Pixel(line, to);
+    const LineRule again(first.x, first.y, last.x, last.y);
     if (again.Steps() != to - from) return false;
     for (int64_t k = 1; k < to - from; ++k)
-        if (!(again.Pixel(k) == line.Pixel(from + k))) return false;
+        if (!(Pixel(again, k) == Pixel(line, from + k))) return false;
     return true;
 }
 
@@ -133,22 +62,20 @@ void VectorPicture::AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     // A line stays within the box of its ends.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width_ && x1 >= width_) || (y0 >= height_ && y1 >= height_))
         return;
-    const RuleLine line(x0, y0, x1, y1);
-    if (line.Steps() == 0) return;
+    const LineRule line(x0, y0, x1, y1);
     int64_t from, to;
-    line.OnArea(width_, height_, from, to);
-    if (from > to) return;
+    if (!line.OnArea(width_, height_, from, to)) return;
     if (from == 0 && to == line.Steps() - 1) {
-        AddSegment({line.Pixel(0), {static_cast<int32_t>(x1), static_cast<int32_t>(y1)}, Kind::HalfOpen});
+        AddSegment({Pixel(line, 0), {static_cast<int32_t>(x1), static_cast<int32_t>(y1)}, Kind::HalfOpen});
         return;
     }
     AddRun(line, from, to);
 }
 
-void VectorPicture::AddRun(const RuleLine& line, int64_t from, int64_t to)
+void VectorPicture::AddRun(const LineRule& line, int64_t from, int64_t to)
 {
     if (RuleRun(line, from, to)) {
-        AddSegment({line.Pixel(from), line.Pixel(to), Kind::Closed});
+        AddSegment({Pixel(line, from), Pixel(line, to), Kind::Closed});
         return;
     }
     const int64_t middle = from + (to - from) / 2;

@@ -18,7 +18,7 @@
 
 #include "raster/canvas.h"
 
-class RuleLine;
+class LineRule;
 
 class VectorPicture {
 public:
@@ -69,7 +69,7 @@ private:
     // The slot of `key`, or SIZE_MAX.
     size_t Find(const Key& key) const;
     void Insert(const Key& key, size_t index);
-    void AddRun(const RuleLine& line, int64_t from, int64_t to);
+    void AddRun(const LineRule& line, int64_t from, int64_t to);
     void AddSegment(Segment segment);
 
     int width_, height_;

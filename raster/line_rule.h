@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The rule of every line: which pixels a line from one pixel to another
+// lights, worked out once for the canvas's lines, clipped or not, and for
+// the picture in vectors, which draws the same lines as segments.
+//
+// A line lights max(|dx|, |dy|) = M pixels, its start first and its end
+// never. Pixel k (0 <= k < M) lies k steps along the major axis and s(k)
+// steps along the minor one, where m is the minor extent and bias is 1 when
+// the minor coordinate decreases. The drawing loop steps the minor axis
+// after pixel k when e(k) + bias > 0, with
+//   e(k) = 2m(k + 1) - M - 2M s(k).
+// By induction (using m <= M) that gives the closed form
+//   s(k) = floor((2mk + M + bias - 1) / 2M),
+// which is non-decreasing in k. So the pixels with s(k) >= s start at
+//   k = ceil((2Ms - M - bias + 1) / 2m)
+// and those with s(k) <= s end just before the first k with s(k) >= s + 1.
+// Clipping only narrows the range of k; a loop then starts at the first
+// pixel on the area with the error term it would have had there, so a
+// clipped line lights exactly the pixels of the unclipped one, and costs
+// time in proportion to what it lights.
+#include <cstdint>
+
+// The extents of a line and the directions it steps in, in the integer type
+// of its loop: 32 bits for a line within the area's reach, 64 for others.
+template <class Int>
+struct LineSteps {
+    constexpr LineSteps(Int dx, Int dy)
+        : xMajor((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)),
+          major(xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy)),
+          minor(xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx)),
+          majorDelta(xMajor ? dx : dy),
+          minorDelta(xMajor ? dy : dx)
+    {
+    }
+    int MajorSign() const { return majorDelta > 0 ? 1 : -1; }
+    int MinorSign() const { return minorDelta < 0 ? -1 : 1; }
+    // A tie steps the minor coordinate only when that makes it smaller.
+    int Bias() const { return minorDelta < 0 ? 1 : 0; }
+    // e(-1) + ... as the loop starts: the error term before pixel 0's step.
+    Int FirstError() const { return 2 * minor - major; }
+
+    bool xMajor;
+    Int major, minor;
+    Int majorDelta, minorDelta;
+};
+
+// A line between two pixels anywhere within farline::kExactMost.
+class LineRule {
+public:
+    LineRule(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : x0_(x0), y0_(y0), steps_(x1 - x0, y1 - y0) {}
+
+    int64_t Steps() const { return steps_.major; }
+    const LineSteps<int64_t>& Extents() const { return steps_; }
+    // s(k).
+    int64_t MinorSteps(int64_t k) const;
+    // Pixel k.
+    void At(int64_t k, int64_t& x, int64_t& y) const;
+    // The error term the loop has when it has just drawn pixel k - 1 and
+    // is to draw pixel k: e(k) + ... as at the start.
+    int64_t ErrorAt(int64_t k) const;
+    // The steps [from, to] whose pixels lie on a width x height area; false
+    // when there are none.
+    bool OnArea(int64_t width, int64_t height, int64_t& from, int64_t& to) const;
+
+private:
+    int64_t x0_, y0_;
+    LineSteps<int64_t> steps_;
+};

@@ -194,20 +194,15 @@ int Times(const char* file)
         for (std::string f; std::getline(fields, f, '\t');) d.push_back(f);
         if (d.size() < 10) continue;
         HeadlessHost host;
-        const int order[] = {0, 1, 2, 3, 7, 4, 5, 6};  // the fields' places of the table's columns
-        for (int i = 0; i < 8; ++i) host.fields[static_cast<size_t>(order[i])] = d[static_cast<size_t>(i)];
-        PixelView view;
-        Turn turn;
-        std::sscanf(d[8].c_str(), "%lf,%lf,%lf", &view.scale, &view.offsetX, &view.offsetY);
-        std::sscanf(d[9].c_str(), "%lf,%lf", &turn.across, &turn.tilt);
+        // The table's columns are the fields as the window shows them.
+        DrawingRequest request = RequestShown({d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]});
+        std::sscanf(d[8].c_str(), "%lf,%lf,%lf", &request.view.scale, &request.view.offsetX, &request.view.offsetY);
+        std::sscanf(d[9].c_str(), "%lf,%lf", &request.turn.across, &request.turn.tilt);
         double best = 1e300;
         for (int round = 0; round < 3; ++round) {
             Fractal engine(host);
-            engine.view = view;
-            engine.turn = turn;
             const auto start = std::chrono::steady_clock::now();
-            engine.Clear();
-            engine.ReadParameters();
+            Ready(engine, request);
             engine.Draw();
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
@@ -256,10 +251,10 @@ double ViewSeconds(const HeadlessHost& drawing, const PixelView& view)
     for (int round = 0; round < 3; ++round) {
         HeadlessHost host = drawing;
         Fractal fractal(host);
-        fractal.view = view;
+        DrawingRequest request(drawing.fields);
+        request.view = view;
         const auto start = std::chrono::steady_clock::now();
-        fractal.Clear();
-        fractal.ReadParameters();
+        Ready(fractal, request);
         try {
             fractal.Draw();
         } catch (const Exception&) {

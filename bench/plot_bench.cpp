@@ -35,13 +35,13 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 template <class Sink>
 void Draw(const Drawing& d, HeadlessHost& host, Sink* sink, double& lines)
 {
-    host.SetPresetFields(d.preset);
-    if (!d.word.empty()) host.fields[static_cast<int>(Field::Edit1)] = d.word;
-    if (!d.iterations.empty()) host.fields[static_cast<int>(Field::Edit2)] = d.iterations;
+    DrawingRequest request(PresetTexts(d.preset));
+    if (!d.word.empty()) request.fields[static_cast<int>(Field::Edit1)] = d.word;
+    if (!d.iterations.empty()) request.fields[static_cast<int>(Field::Edit2)] = d.iterations;
+    request.view = d.view;
+    host.fields = request.fields;
     Fractal fractal(host);
-    fractal.view = d.view;
-    fractal.Clear();
-    fractal.ReadParameters();
+    Ready(fractal, request);
     if (sink != nullptr) host.canvas.SetPathSink(sink);
     try {
         fractal.Draw();

@@ -60,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CappedHost host;
     const std::string input(reinterpret_cast<const char*>(data), size);
+    DrawingRequest request;
     size_t field = 0, start = 0;
     for (size_t i = 0; i <= input.size() && field < kFieldCount; ++i) {
         if (i == input.size() || input[i] == '\n') {
-            host.fields[field++] = input.substr(start, i - start);
+            request.fields[field++] = input.substr(start, i - start);
             start = i + 1;
         }
     }
-    Fractal fractal(host);
     if (field == kFieldCount && start < input.size()) {
         const size_t line = input.find('\n', start);
-        fractal.view = ViewFrom(input.substr(start, line == std::string::npos ? std::string::npos : line - start));
-        if (line != std::string::npos) fractal.turn = TurnFrom(input.substr(line + 1));
+        request.view = ViewFrom(input.substr(start, line == std::string::npos ? std::string::npos : line - start));
+        if (line != std::string::npos) request.turn = TurnFrom(input.substr(line + 1));
     }
-    fractal.Clear();
-    fractal.ReadParameters();
+    Fractal fractal(host);
+    Ready(fractal, request);
     try {
         fractal.Draw();
     } catch (const Exception&) {

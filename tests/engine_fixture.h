@@ -35,7 +35,7 @@ struct EngineFixture {
                    const std::string& alpha, const std::string& beta, const std::string& x, const std::string& y,
                    const std::string& z)
     {
-        host.fields = {word, iterations, step, alpha, x, y, z, beta};
+        host.fields = RequestShown({word, iterations, step, alpha, beta, x, y, z}).fields;
     }
 
     // What the draw button does.

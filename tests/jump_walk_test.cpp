@@ -217,14 +217,11 @@ Result Draw(const Drawing& d, const JumpSettings& jumping, int stopAtCheck = 0, 
 {
     StoppingHost host;
     host.stopAtCheck = stopAtCheck;
-    host.fields = {d.word, d.iterations, d.step, d.alpha, d.x, d.y, d.z, d.beta};
     Fractal fractal(host);
     fractal.jumping = jumping;
-    fractal.walkLimit = walkLimit;
-    fractal.view = view;
-    fractal.turn = turn;
-    fractal.Clear();
-    fractal.ReadParameters();
+    DrawingRequest request = RequestShown({d.word, d.iterations, d.step, d.alpha, d.beta, d.x, d.y, d.z}, view, turn);
+    request.stoppedAt = walkLimit;
+    Ready(fractal, request);
     if (d.placed) {
         fractal.x = d.startX, fractal.y = d.startY, fractal.z = d.startZ;
         fractal.heading = d.startHeading, fractal.pitch = d.startPitch;
@@ -546,10 +543,8 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsUnderTurns)
         for (char c : d.word) lines += c == 'F';
         if (d.placed || std::pow(lines, std::stod(d.iterations)) > 50000) continue;
         HeadlessHost host;
-        host.fields = {d.word, d.iterations, d.step, d.alpha, d.x, d.y, d.z, d.beta};
         Fractal taken(host);
-        taken.turn = turn;
-        taken.ReadParameters();
+        Ready(taken, RequestShown({d.word, d.iterations, d.step, d.alpha, d.beta, d.x, d.y, d.z}, {}, turn));
         const WalkOutcome rule = Reference(d, 0, view, taken.TheCamera().lens);
         if (!rule.fault.empty()) continue;
         HeadlessHost area;

@@ -366,11 +366,10 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
         }
         ASSERT_EQ(out.status, 0) << view;
         RecordingHost recorder;
-        recorder.SetPresetFields(2);
         Fractal fractal(recorder);
-        fractal.view = v;
-        fractal.Clear();
-        fractal.ReadParameters();
+        DrawingRequest request(PresetTexts(2));
+        request.view = v;
+        Ready(fractal, request);
         std::string expected;
         auto put = [&](double x, double y) {
             expected += std::to_string(static_cast<int64_t>(x)) + " " + std::to_string(static_cast<int64_t>(y)) + "\n";
@@ -396,11 +395,10 @@ TEST(RenderTurn, ThePathIsThatOfTheEngineTurned)
         const Outcome out = Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 5 --path --turn " + turn);
         ASSERT_EQ(out.status, 0) << turn;
         RecordingHost recorder;
-        recorder.SetPresetFields(5);
         Fractal fractal(recorder);
-        std::sscanf(turn, "%lf,%lf", &fractal.turn.across, &fractal.turn.tilt);
-        fractal.Clear();
-        fractal.ReadParameters();
+        DrawingRequest request(PresetTexts(5));
+        std::sscanf(turn, "%lf,%lf", &request.turn.across, &request.turn.tilt);
+        Ready(fractal, request);
         std::string expected = std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
         fractal.Draw();
         for (const Point& p : recorder.ends) expected += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
@@ -486,10 +484,8 @@ TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)
         HeadlessHost small;
         HeadlessHost large(1300, 1100);
         for (HeadlessHost* host : {&small, &large}) {
-            host->SetPresetFields(preset);
             Fractal fractal(*host);
-            fractal.Clear();
-            fractal.ReadParameters();
+            Ready(fractal, DrawingRequest(PresetTexts(preset)));
             fractal.Draw();
         }
         // The clear outlines the area's own last column and row, so those of
@@ -551,10 +547,8 @@ TEST(RenderObj, VerticesAreTheTurtlesPositionsAndProjectToThePath)
 
         EngineFixture f;
         MoveRecorder recorder;
-        f.host.SetPresetFields(preset);
         f.fractal.SetMoveSink(&recorder);
-        f.fractal.Clear();
-        f.fractal.ReadParameters();
+        Ready(f.fractal, DrawingRequest(PresetTexts(preset)));
         const std::array<float, 3> start{f.fractal.x, f.fractal.y, f.fractal.z};
         f.fractal.Draw();
 
@@ -611,14 +605,12 @@ TEST(RenderJumps, ThePictureIsThatOfEveryMoveWalked)
     };
     for (const auto& [drawing, args] : cases) {
         HeadlessHost host;
-        host.fields = {drawing.word, drawing.iterations, drawing.step, drawing.alpha,
-                       drawing.x,    drawing.y,          drawing.z,    drawing.beta};
         Fractal fractal(host);
         // How much the renderer tries depends on how fast trying is (slower
         // under the sanitizers): here, whatever it costs.
         fractal.jumping.tryingShare = 1e9;
-        fractal.Clear();
-        fractal.ReadParameters();
+        Ready(fractal, RequestShown({drawing.word, drawing.iterations, drawing.step, drawing.alpha, drawing.beta,
+                                     drawing.x, drawing.y, drawing.z}));
         fractal.Draw();
         EXPECT_GT(fractal.jumpStats.linesJumped, 0) << args;
 

@@ -137,13 +137,12 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
             const int preset = d.preset;
             const char* iterations = d.iterations.c_str();
             HeadlessHost host;
-            host.SetPresetFields(preset);
-            if (*iterations != '\0') host.fields[static_cast<int>(Field::Edit2)] = iterations;
-            if (!d.word.empty()) host.fields[static_cast<int>(Field::Edit1)] = d.word;
+            DrawingRequest request(PresetTexts(preset));
+            if (*iterations != '\0') request.fields[static_cast<int>(Field::Edit2)] = iterations;
+            if (!d.word.empty()) request.fields[static_cast<int>(Field::Edit1)] = d.word;
+            request.view = d.view;
             Fractal fractal(host);
-            fractal.view = d.view;
-            fractal.Clear();
-            fractal.ReadParameters();
+            Ready(fractal, request);
             ASSERT_TRUE(host.messages.empty());
             const std::vector<Color> cleared = host.canvas.Raster();
             VectorPicture picture(host.canvas.Width(), host.canvas.Height(), 1 << 24);

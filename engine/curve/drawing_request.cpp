@@ -5,6 +5,15 @@
 #include "engine/curve/presets.h"
 #include "text/convert.h"
 
+DrawingRequest RequestShown(const FieldTexts& shown, const PixelView& view, const Turn& turn)
+{
+    DrawingRequest request;
+    for (size_t i = 0; i < kFieldCount; ++i) request.fields[static_cast<size_t>(kFieldsShown[i].field)] = shown[i];
+    request.view = view;
+    request.turn = turn;
+    return request;
+}
+
 FieldTexts PresetTexts(int index)
 {
     const Preset& p = kPresets.at(static_cast<size_t>(index));

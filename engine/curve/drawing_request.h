@@ -50,6 +50,10 @@ struct DrawingRequest final : FieldSource {
     char DecimalPoint() const override { return decimal; }
 };
 
+// A request from the eight texts as the window shows them (kFieldsShown:
+// word, iterations, step, alpha, beta, x, y, z), through a view and a turn.
+DrawingRequest RequestShown(const FieldTexts& shown, const PixelView& view = {}, const Turn& turn = {});
+
 // Preset `index`'s texts, as loading it fills the fields.
 FieldTexts PresetTexts(int index);
 

@@ -88,6 +88,80 @@ void OutputPath::Close()
     folder_ = file_ = -1;
 }
 
+// Where Resolve has got to: the folder reached, and the parts still to go.
+struct OutputPath::NameWalk {
+    int folder = -1;
+    std::string folderPath;
+    std::deque<std::string> parts;
+    int links = 0;
+    bool folderOnly = false;  // the name ends in a slash
+};
+
+// A link met on the way, `fd` opened on it with O_PATH | O_NOFOLLOW: its
+// text put before the parts still to go, or, for a link of /proc, what the
+// kernel opens through it taken at once. Done when that was the file.
+OutputPath::Step OutputPath::FollowLink(NameWalk& walk, int fd, const struct stat& info, const std::string& part,
+                                        bool last, const LinkRules& rules)
+{
+    if (++walk.links > kMaxLinks || !MayFollow(walk.folder, info, rules)) {
+        close(fd);
+        errno = walk.links > kMaxLinks ? ELOOP : EACCES;
+        return Step::Failed;
+    }
+    if (OnProc(fd)) {
+        // Its text ("pipe:[7]", "/tmp/x.svg (deleted)") names
+        // nothing: the kernel opens what it leads to.
+        close(fd);
+        const int opened = openat(walk.folder, part.c_str(), O_PATH | O_CLOEXEC);
+        if (opened < 0) return Step::Failed;
+        struct stat reached {};
+        if (fstat(opened, &reached) != 0) {
+            const int reason = errno;
+            close(opened);
+            errno = reason;
+            return Step::Failed;
+        }
+        if (last || !S_ISDIR(reached.st_mode)) {
+            if (!last) {
+                close(opened);
+                errno = ENOTDIR;
+                return Step::Failed;
+            }
+            close(walk.folder);
+            walk.folder = -1;
+            file_ = opened;
+            status_ = reached;
+            name_ = part;
+            folderPath_.clear();
+            return Step::Done;
+        }
+        close(walk.folder);
+        walk.folder = opened;
+        walk.folderPath = DescriptorPath(opened);
+        return Step::Next;
+    }
+    char text[PATH_MAX];
+    const ssize_t n = readlinkat(fd, "", text, sizeof text);
+    close(fd);
+    if (n < 0) return Step::Failed;
+    if (n == 0 || static_cast<size_t>(n) >= sizeof text) {
+        errno = n == 0 ? ENOENT : ENAMETOOLONG;
+        return Step::Failed;
+    }
+    const std::string target(text, static_cast<size_t>(n));
+    std::deque<std::string> more = Components(target);
+    if (target.back() == '/' && last && !walk.folderOnly) more.emplace_back(".");
+    walk.parts.insert(walk.parts.begin(), more.begin(), more.end());
+    if (target[0] == '/') {
+        close(walk.folder);
+        walk.folderPath = "/";
+        walk.folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (walk.folder < 0) return Step::Failed;
+    }
+    if (walk.parts.empty()) walk.parts.emplace_back(".");
+    return Step::Next;
+}
+
 bool OutputPath::Resolve(const std::string& name, const LinkRules& rules)
 {
     Close();
@@ -96,31 +170,31 @@ bool OutputPath::Resolve(const std::string& name, const LinkRules& rules)
         errno = ENOENT;
         return false;
     }
-    std::deque<std::string> parts = Components(name);
+    NameWalk walk;
+    walk.parts = Components(name);
     const bool absolute = name[0] == '/';
-    std::string folderPath = absolute ? "/" : ".";
-    int folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
+    walk.folderPath = absolute ? "/" : ".";
+    walk.folder = open(walk.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (walk.folder < 0) return false;
     auto fail = [&](int reason) {
-        if (folder >= 0) close(folder);
+        if (walk.folder >= 0) close(walk.folder);
         errno = reason;
         return false;
     };
     // A name that ends in a slash names a folder, as the kernel takes it.
-    const bool folderOnly = name.back() == '/';
-    if (parts.empty()) parts.emplace_back(".");
-    int links = 0;
-    while (!parts.empty()) {
-        const std::string part = std::move(parts.front());
-        parts.pop_front();
-        const bool last = parts.empty();
-        const int fd = openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    walk.folderOnly = name.back() == '/';
+    if (walk.parts.empty()) walk.parts.emplace_back(".");
+    while (!walk.parts.empty()) {
+        const std::string part = std::move(walk.parts.front());
+        walk.parts.pop_front();
+        const bool last = walk.parts.empty();
+        const int fd = openat(walk.folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT || !last) return fail(errno);
-            if (folderOnly) return fail(EISDIR);
-            folder_ = folder;
+            if (walk.folderOnly) return fail(EISDIR);
+            folder_ = walk.folder;
             name_ = part;
-            folderPath_ = folderPath;
+            folderPath_ = walk.folderPath;
             return true;
         }
         struct stat info {};
@@ -130,77 +204,30 @@ bool OutputPath::Resolve(const std::string& name, const LinkRules& rules)
             return fail(reason);
         }
         if (S_ISLNK(info.st_mode)) {
-            if (++links > kMaxLinks || !MayFollow(folder, info, rules)) {
-                close(fd);
-                return fail(links > kMaxLinks ? ELOOP : EACCES);
-            }
-            if (OnProc(fd)) {
-                // Its text ("pipe:[7]", "/tmp/x.svg (deleted)") names
-                // nothing: the kernel opens what it leads to.
-                close(fd);
-                const int opened = openat(folder, part.c_str(), O_PATH | O_CLOEXEC);
-                if (opened < 0) return fail(errno);
-                struct stat reached {};
-                if (fstat(opened, &reached) != 0) {
-                    const int reason = errno;
-                    close(opened);
-                    return fail(reason);
-                }
-                if (last || !S_ISDIR(reached.st_mode)) {
-                    if (!last) {
-                        close(opened);
-                        return fail(ENOTDIR);
-                    }
-                    close(folder);
-                    folder = -1;
-                    file_ = opened;
-                    status_ = reached;
-                    name_ = part;
-                    folderPath_.clear();
-                    return true;
-                }
-                close(folder);
-                folder = opened;
-                folderPath = DescriptorPath(opened);
-                continue;
-            }
-            char text[PATH_MAX];
-            const ssize_t n = readlinkat(fd, "", text, sizeof text);
-            close(fd);
-            if (n < 0) return fail(errno);
-            if (n == 0 || static_cast<size_t>(n) >= sizeof text) return fail(n == 0 ? ENOENT : ENAMETOOLONG);
-            const std::string target(text, static_cast<size_t>(n));
-            std::deque<std::string> more = Components(target);
-            if (target.back() == '/' && last && !folderOnly) more.emplace_back(".");
-            parts.insert(parts.begin(), more.begin(), more.end());
-            if (target[0] == '/') {
-                close(folder);
-                folderPath = "/";
-                folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (folder < 0) return fail(errno);
-            }
-            if (parts.empty()) parts.emplace_back(".");
+            const Step step = FollowLink(walk, fd, info, part, last, rules);
+            if (step == Step::Failed) return fail(errno);
+            if (step == Step::Done) return true;
             continue;
         }
         if (last) {
-            if (folderOnly && !S_ISDIR(info.st_mode)) {
+            if (walk.folderOnly && !S_ISDIR(info.st_mode)) {
                 close(fd);
                 return fail(ENOTDIR);
             }
-            folder_ = folder;
+            folder_ = walk.folder;
             file_ = fd;
             status_ = info;
             name_ = part;
-            folderPath_ = folderPath;
+            folderPath_ = walk.folderPath;
             return true;
         }
         if (!S_ISDIR(info.st_mode)) {
             close(fd);
             return fail(ENOTDIR);
         }
-        close(folder);
-        folder = fd;
-        folderPath = Joined(folderPath, part);
+        close(walk.folder);
+        walk.folder = fd;
+        walk.folderPath = Joined(walk.folderPath, part);
     }
     return fail(ENOENT);  // not reached: the last part returns
 }

@@ -48,6 +48,10 @@ public:
     const std::string& FolderPath() const { return folderPath_; }
 
 private:
+    struct NameWalk;
+    enum class Step { Next, Done, Failed };
+    Step FollowLink(NameWalk& walk, int fd, const struct stat& info, const std::string& part, bool last,
+                    const LinkRules& rules);
     void Close();
     int folder_ = -1;
     int file_ = -1;

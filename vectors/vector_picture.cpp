@@ -140,7 +140,7 @@ void VectorPicture::AddSegment(Segment segment)
     ++live_;
 }
 
-std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) const
+std::vector<VectorPicture::Polyline> VectorPicture::Joined() const
 {
     // Strokes between pixel centres: the plotter's view, in which a line
     // and its end pixel are one stroke whichever way it is drawn.
@@ -203,23 +203,27 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
                 if (!edge.used && (pass == 1 || unused[Packed(end)] % 2 == 1)) polylines.push_back(chain(end));
         }
 
-    const Point origin{0, 0};
-    auto travel = [&](const std::vector<Polyline>& list) {
-        double sum = 0;
-        Point pen = origin;
-        for (const Polyline& p : list) {
-            sum += Distance(pen, p.points.front());
-            pen = p.points.back();
-        }
-        return sum;
-    };
-    Figures f;
-    f.polylines = polylines.size();
-    f.segments = live_;
-    for (const Polyline& p : polylines)
-        for (size_t i = 1; i < p.points.size(); ++i) f.drawn += Distance(p.points[i - 1], p.points[i]);
-    f.travelBefore = travel(polylines);
+    return polylines;
+}
 
+namespace {
+
+const Point kOrigin{0, 0};
+
+// The pen's travel from the origin through the polylines in turn.
+double Travel(const std::vector<VectorPicture::Polyline>& list)
+{
+    double sum = 0;
+    Point pen = kOrigin;
+    for (const VectorPicture::Polyline& p : list) {
+        sum += Distance(pen, p.points.front());
+        pen = p.points.back();
+    }
+    return sum;
+}
+
+std::vector<VectorPicture::Polyline> NearestFirst(const std::vector<VectorPicture::Polyline>& polylines)
+{
     // Greedy: the nearest free end next, found in a grid of cells; the
     // polyline reversed where that end is its last.
     constexpr int kCell = 32;
@@ -238,9 +242,9 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
             minCx = std::min(minCx, cx), maxCx = std::max(maxCx, cx), minCy = std::min(minCy, cy), maxCy = std::max(maxCy, cy);
         }
     std::vector<bool> taken(polylines.size(), false);
-    std::vector<Polyline> ordered;
+    std::vector<VectorPicture::Polyline> ordered;
     ordered.reserve(polylines.size());
-    Point pen = origin;
+    Point pen = kOrigin;
     const int64_t span = std::max<int64_t>(int64_t(maxCx) - minCx, int64_t(maxCy) - minCy) + 2;
     for (size_t n = 0; n < polylines.size(); ++n) {
         const auto [cx, cy] = cellOf(pen);
@@ -264,7 +268,7 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
                             list.pop_back();
                             continue;
                         }
-                        const Polyline& p = polylines[end / 2];
+                        const VectorPicture::Polyline& p = polylines[end / 2];
                         const double d = Distance(pen, end % 2 == 0 ? p.points.front() : p.points.back());
                         if (best < 0 || d < bestDistance || (d == bestDistance && end < best))
                             best = end, bestDistance = d;
@@ -272,17 +276,22 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
                     }
                 }
         }
-        Polyline next = polylines[static_cast<size_t>(best) / 2];
+        VectorPicture::Polyline next = polylines[static_cast<size_t>(best) / 2];
         taken[static_cast<size_t>(best) / 2] = true;
         if (best % 2 == 1) std::reverse(next.points.begin(), next.points.end());
         pen = next.points.back();
         ordered.push_back(std::move(next));
     }
+    return ordered;
+}
+
+void ReverseWhereShorter(std::vector<VectorPicture::Polyline>& ordered)
+{
     // A bounded improvement: each polyline reversed where that shortens the
     // travel to it and from it, twice over.
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < ordered.size(); ++i) {
-            const Point before = i == 0 ? origin : ordered[i - 1].points.back();
+            const Point before = i == 0 ? kOrigin : ordered[i - 1].points.back();
             const Point first = ordered[i].points.front(), last = ordered[i].points.back();
             double now = Distance(before, first), turned = Distance(before, last);
             if (i + 1 < ordered.size()) {
@@ -291,7 +300,23 @@ std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) co
             }
             if (turned < now) std::reverse(ordered[i].points.begin(), ordered[i].points.end());
         }
-    f.travelAfter = travel(ordered);
+}
+
+}  // namespace
+
+std::vector<VectorPicture::Polyline> VectorPicture::Ordered(Figures* figures) const
+{
+    const std::vector<Polyline> polylines = Joined();
+    Figures f;
+    f.polylines = polylines.size();
+    f.segments = live_;
+    for (const Polyline& p : polylines)
+        for (size_t i = 1; i < p.points.size(); ++i) f.drawn += Distance(p.points[i - 1], p.points[i]);
+    f.travelBefore = Travel(polylines);
+
+    std::vector<Polyline> ordered = NearestFirst(polylines);
+    ReverseWhereShorter(ordered);
+    f.travelAfter = Travel(ordered);
     if (figures != nullptr) *figures = f;
     return ordered;
 }

@@ -54,6 +54,9 @@ public:
     };
     // The segments joined and ordered, from the area's top left corner.
     std::vector<Polyline> Ordered(Figures* figures = nullptr) const;
+    // The segments as strokes between pixel centres, joined into polylines
+    // that go straight on where they can, in no order yet.
+    std::vector<Polyline> Joined() const;
 
 private:
     struct Key {

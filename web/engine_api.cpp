@@ -74,6 +74,19 @@ DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view,
 
 extern "C" {
 
+// The names the address and fractal-render give the fields, separated by
+// newlines, in the fields' order (Edit1 ... Edit8).
+EMSCRIPTEN_KEEPALIVE const char* fr_field_names()
+{
+    static std::string names;
+    if (names.empty()) {
+        std::string byField[kFieldCount];
+        for (const FieldName& f : kFieldsShown) byField[static_cast<size_t>(f.field)] = f.name;
+        for (const std::string& name : byField) names += name + "\n";
+    }
+    return names.c_str();
+}
+
 // The preset's field texts, separated by newlines, in the fields' order.
 EMSCRIPTEN_KEEPALIVE const char* fr_preset(int index)
 {

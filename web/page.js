@@ -4,8 +4,9 @@
 'use strict';
 
 const kFields = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8'];
-// Names in the address and options of fractal-render, in the fields' order.
-const kNames = ['word', 'iterations', 'step', 'alpha', 'x', 'y', 'z', 'beta'];
+// Names in the address and options of fractal-render, in the fields' order,
+// from the engine.
+let kNames = null;
 const kNotch = Math.SQRT2, kKeyTurn = 15;
 // Numbers are read with a decimal comma, as the window reads them in
 // Slovak, whatever language the page speaks: an address draws the same.
@@ -398,6 +399,7 @@ function currentHash() {
 window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn });
 FractalEngine().then((m) => {
   engine = m;
+  kNames = engine.UTF8ToString(engine._fr_field_names()).split('\n').slice(0, 8);
   setLanguage(language);
   if (!openAddress()) loadPreset(7);
 });

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/convert.h"
 #include "platform/errors.h"
+#include "text/convert.h"
 #include "ui/app_icon.h"
 #include "ui/dialogs.h"
-#include "ui/translations.h"
-#include "ui/main_window.h"
 #include "ui/legend_window.h"
+#include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 // off it) and each moved by a drag, the best of three; then a 40-symbol
 // drawing at 8 and 9 iterations zoomed at one point by 2^4 to 2^24, each
 // against the same drawing at 1:1.
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,12 +28,11 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "replay/headless_host.h"
 #include "platform/errors.h"
+#include "replay/headless_host.h"
 #include "view_places.h"
 
 namespace {
@@ -89,13 +89,14 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
     std::printf("; without chain passes %.4f s: %.2fx\n", unchained.seconds, unchained.seconds / on.seconds);
     const JumpStats& j = on.jumps;
     if (j.used) {
-        std::printf("  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains; lines "
-                    "jumped %.4g, walked %.4g (%.4g by chains); summaries made %zu, paths %zu, %.1f MiB kept; %llu "
-                    "moves looked at, %.4f s trying\n",
-                    static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
-                    static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses),
-                    j.linesJumped, j.linesWalked, j.linesChained, j.summariesMade, j.pathsMade, j.bytes / 1048576.0,
-                    static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
+        std::printf(
+            "  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains; lines "
+            "jumped %.4g, walked %.4g (%.4g by chains); summaries made %zu, paths %zu, %.1f MiB kept; %llu "
+            "moves looked at, %.4f s trying\n",
+            static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
+            static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses), j.linesJumped,
+            j.linesWalked, j.linesChained, j.summariesMade, j.pathsMade, j.bytes / 1048576.0,
+            static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
     }
 }
 
@@ -162,8 +163,8 @@ int Rates(const char* file, double seconds)
             now = std::max(now, Rate(d, seconds, true, with));
         }
         ratios.push_back(now / old);
-        std::printf("%-60s %2s %6s %5s %5s: %9.4g -> %9.4g lines/s: %.2fx (%.0f%% of lines by chains)\n",
-                    d[0].c_str(), d[1].c_str(), d[2].c_str(), d[3].c_str(), d[4].c_str(), old, now, now / old,
+        std::printf("%-60s %2s %6s %5s %5s: %9.4g -> %9.4g lines/s: %.2fx (%.0f%% of lines by chains)\n", d[0].c_str(),
+                    d[1].c_str(), d[2].c_str(), d[3].c_str(), d[4].c_str(), old, now, now / old,
                     100 * with.linesChained / std::max(1.0, with.linesJumped + with.linesWalked));
         std::fflush(stdout);
     }
@@ -293,7 +294,8 @@ int Views()
                 times.push_back(ViewSeconds(drawing, {in.scale, in.offsetX + 37, in.offsetY - 23}));
             }
             std::sort(times.begin(), times.end());
-            const size_t slow = static_cast<size_t>(std::count_if(times.begin(), times.end(), [](double t) { return t > 0.05; }));
+            const size_t slow =
+                static_cast<size_t>(std::count_if(times.begin(), times.end(), [](double t) { return t > 0.05; }));
             std::printf("%-9s x%-9.4g %2zu views: median %7.2f ms, slowest %7.2f ms, %zu above 50 ms\n", name.c_str(),
                         zoom, times.size(), times[times.size() / 2] * 1e3, times.back() * 1e3, slow);
             std::fflush(stdout);
@@ -303,7 +305,8 @@ int Views()
     std::sort(all.begin(), all.end());
     const size_t slow = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](double t) { return t > 0.05; }));
     std::printf("%zu views: median %.2f ms, 90th percentile %.2f ms, %zu above 50 ms (%.1f %% within)\n", all.size(),
-                all[all.size() / 2] * 1e3, all[all.size() * 9 / 10] * 1e3, slow, 100.0 * (all.size() - slow) / all.size());
+                all[all.size() / 2] * 1e3, all[all.size() * 9 / 10] * 1e3, slow,
+                100.0 * (all.size() - slow) / all.size());
 
     // A drawing of a second or more at 1:1, zoomed ever deeper at one of its
     // points: each view against 1:1.
@@ -349,8 +352,8 @@ int main(int argc, char** argv)
         size_t fs = 0;
         for (char c : word) fs += c == 'F';
         const std::string iterations = fs <= 17 ? "6" : "5";
-        Compare(("random " + word + " at " + iterations + " iterations, step 3").c_str(),
-                Drawing(6, word, iterations), 1, 3);
+        Compare(("random " + word + " at " + iterations + " iterations, step 3").c_str(), Drawing(6, word, iterations),
+                1, 3);
     }
     Compare("60 F at 9 iterations", Drawing(7, std::string(60, 'F'), "9"), 1, 3, false);
     // Once 0.1 s or 30 s by the machine's load, when trying was charged by the clock.

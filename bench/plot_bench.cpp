@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "saving/drawing_export.h"
-#include "replay/headless_host.h"
-#include "vectors/vector_picture.h"
 #include "png/png_writer.h"
+#include "replay/headless_host.h"
+#include "saving/drawing_export.h"
+#include "vectors/vector_picture.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ void Draw(const Drawing& d, HeadlessHost& host, Sink* sink, double& lines)
     if (sink != nullptr) host.canvas.SetPathSink(sink);
     try {
         fractal.Draw();
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     DrawingRequest record;
     record.fields = host.fields;
     record.view = d.view;
@@ -92,11 +91,12 @@ int main(int argc, char** argv)
     const bool own = argc > 1 && std::strcmp(argv[1], "--own") == 0;
     std::vector<Drawing> drawings;
     for (int preset = 0; preset < 8; ++preset)
-        drawings.push_back({"preset " + std::to_string(preset) + (own ? "" : ", 9 iterations"), preset, "",
-                            own ? "" : "9", {}});
+        drawings.push_back(
+            {"preset " + std::to_string(preset) + (own ? "" : ", 9 iterations"), preset, "", own ? "" : "9", {}});
     if (!own) {
         drawings.push_back({"60 F, 9 iterations", 7, std::string(60, 'F'), "9", {}});
-        drawings.push_back({"preset 2, 9 iterations, zoomed 64x at (330, 260)", 2, "", "9", {64, -64 * 330 + 318, -64 * 260 + 251}});
+        drawings.push_back(
+            {"preset 2, 9 iterations, zoomed 64x at (330, 260)", 2, "", "9", {64, -64 * 330 + 318, -64 * 260 + 251}});
         Drawing large{"preset 6, 9 iterations, 1600x1200", 6, "", "9", {}};
         large.width = 1600, large.height = 1200;
         drawings.push_back(large);
@@ -104,7 +104,8 @@ int main(int argc, char** argv)
         dense.width = 1600, dense.height = 1200;
         drawings.push_back(dense);
     }
-    std::printf("| drawing | lines | lines walked | segments | polylines | SVG bytes | length drawn | pen-up before | "
-                "pen-up after | time (s) | PNG time (s) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| drawing | lines | lines walked | segments | polylines | SVG bytes | length drawn | pen-up before | "
+        "pen-up after | time (s) | PNG time (s) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Drawing& d : drawings) Measure(d);
 }

@@ -12,25 +12,25 @@
 // `ui_bench --turns` the turns alone.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/curve/fractal.h"
 #include "replay/headless_host.h"
 #include "ui/image_view.h"
-#include "ui/main_window.h"
 #include "ui/legend_window.h"
+#include "ui/main_window.h"
 #include "view_places.h"
 
 namespace {
@@ -125,8 +125,7 @@ void MeasureViews()
         fields.SetPresetFields(d.preset < 0 ? 7 : d.preset);
         if (d.preset < 0) fields.fields[0] = std::string(60, 'F');
         fields.fields[1] = "9";
-        for (int i = 0; i < kFieldCount; ++i)
-            Form1->SetFieldText(static_cast<Field>(i), fields.fields[i]);
+        for (int i = 0; i < kFieldCount; ++i) Form1->SetFieldText(static_cast<Field>(i), fields.fields[i]);
         Form1->OneToOne();
         Form1->Button1Click();
         for (const auto& [x, y] : ViewPlaces(Form1->Image1->Area())) {
@@ -162,7 +161,7 @@ void MeasureTurns()
 {
     struct Drawing {
         std::string name;
-        int preset;  // -1: sixty F
+        int preset;              // -1: sixty F
         const char* iterations;  // null: the preset's own
     };
     std::vector<Drawing> drawings;
@@ -191,7 +190,8 @@ void MeasureTurns()
         }
         QTest::mouseRelease(Form1->Image1, Qt::RightButton, Qt::NoModifier, at);
         all.insert(all.end(), steps.begin(), steps.end());
-        const int fast = static_cast<int>(std::count_if(steps.begin(), steps.end(), [](double ms) { return ms <= kFrameMs; }));
+        const int fast =
+            static_cast<int>(std::count_if(steps.begin(), steps.end(), [](double ms) { return ms <= kFrameMs; }));
         std::sort(steps.begin(), steps.end());
         std::printf("%-16s %6zu %10.1f %% %6.1f ms %6.1f ms %6.1f ms%s\n", d.name.c_str(), steps.size(),
                     100.0 * fast / steps.size(), steps[steps.size() / 2], steps[steps.size() * 9 / 10], steps.back(),
@@ -292,9 +292,10 @@ int main(int argc, char** argv)
     std::printf("headless renderer:  %.1f million lines/s\n", headlessRate / 1e6);
     std::printf("from the window:    %.1f million lines/s (%.1f %% of headless)\n", windowRate / 1e6,
                 100 * windowRate / headlessRate);
-    std::printf("stop to walk ended: %.2f ms once the window takes the key, %.1f ms at most over 8 stops\n"
-                "                    asked for from outside at arbitrary moments\n",
-                stopMs, worstStopMs);
+    std::printf(
+        "stop to walk ended: %.2f ms once the window takes the key, %.1f ms at most over 8 stops\n"
+        "                    asked for from outside at arbitrary moments\n",
+        stopMs, worstStopMs);
     std::printf("repaints:           %d in the first drawing, largest gap %.1f ms\n", paints, largestGapMs);
     MeasureViews();
     MeasureTurns();

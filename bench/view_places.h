@@ -27,8 +27,13 @@ inline std::vector<std::pair<double, double>> ViewPlaces(const Canvas& area)
         places.push_back({(left + right) / 2.0, bottom});
         places.push_back({right, top});
     }
-    const std::pair<double, double> off[] = {{3, 3}, {area.Width() - 4.0, area.Height() - 4.0}, {area.Width() - 4.0, 3},
-                                             {3, area.Height() - 4.0}, {area.Width() / 2.0, 3}, {3, 250}, {300, 250}};
+    const std::pair<double, double> off[] = {{3, 3},
+                                             {area.Width() - 4.0, area.Height() - 4.0},
+                                             {area.Width() - 4.0, 3},
+                                             {3, area.Height() - 4.0},
+                                             {area.Width() / 2.0, 3},
+                                             {3, 250},
+                                             {300, 250}};
     for (const auto& p : off) {
         if (places.size() >= 10) break;
         places.push_back(p);

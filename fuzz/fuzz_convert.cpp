@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
+#include "text/convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t value = StrToInt(text);
         // A plain decimal rendering of the value converts back to it.
         if (StrToInt(IntToStr(value)) != value) std::abort();
-    } catch (const EConvertError&) {
-    }
+    } catch (const EConvertError&) {}
     for (char separator : {'.', ','}) {
         try {
             const long double value = StrToFloat(text, separator);
@@ -26,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Storing it may overflow, but only as the error family says.
             try {
                 fp::StoreSingle(value);
-            } catch (const EMathError&) {
-            }
-        } catch (const EConvertError&) {
-        }
+            } catch (const EMathError&) {}
+        } catch (const EConvertError&) {}
     }
     return 0;
 }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/curve/fractal.h"
 #include "engine/camera/projection.h"
+#include "engine/curve/fractal.h"
 #include "platform/errors.h"
 #include "replay/headless_host.h"
 

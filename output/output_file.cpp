@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <random>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
-#include <tuple>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -114,8 +114,8 @@ bool OutputFile::Fail(std::string& error, int reason)
 bool OutputFile::FailData(std::string& error, int reason)
 {
     if (way_ != Way::CopyInPlace || OwnLimit(reason)) return Fail(error, reason);
-    error = "cannot write " + QuotedName(target_) + " through the temporary directory " +
-            QuotedName(dataFolderPath_) + " (TMPDIR): " + std::strerror(reason);
+    error = "cannot write " + QuotedName(target_) + " through the temporary directory " + QuotedName(dataFolderPath_) +
+            " (TMPDIR): " + std::strerror(reason);
     reason_ = reason;
     Discard();
     return false;
@@ -287,8 +287,9 @@ bool OutputFile::Create(std::string& error)
         return true;
     }
     if (way_ == Way::CopyInPlace && targetFd_ < 0) {
-        targetFd_ = proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
-                          : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        targetFd_ = proc_
+                        ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                        : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (targetFd_ < 0) return Fail(error, errno);
     }
     // Written in place, the data is read back from its own file.
@@ -384,7 +385,8 @@ bool OutputFile::Ready(std::string& error, int writeError)
     if (fstat(targetFd_, &info) == 0 && fstatvfs(targetFd_, &fs) == 0) {
         const uint64_t held = static_cast<uint64_t>(info.st_blocks) * 512;
         const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-        if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free) return Fail(error, ENOSPC);
+        if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free)
+            return Fail(error, ENOSPC);
     }
     return ready_ = true;
 }

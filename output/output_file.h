@@ -28,11 +28,11 @@
 // name one through, the data goes to a hidden file named after the target
 // (".x.svg.AbC123"), removed by RemoveTemporaries when a signal ends the
 // program.
+#include <sys/types.h>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 #include "output/output_path.h"
 
@@ -128,8 +128,8 @@ private:
     bool CopyIntoTarget();
     bool UseTemporaryDirectory(std::string& error);
 
-    std::string target_;  // as given
-    OutputPath where_;    // the folder and file it leads to
+    std::string target_;   // as given
+    OutputPath where_;     // the folder and file it leads to
     int dataFolder_ = -1;  // where the data's own file goes
     std::string dataFolderPath_;
     std::string named_;  // that file's name there, where it has one

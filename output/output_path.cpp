@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_path.h"
 
-#include <cerrno>
-#include <climits>
-#include <deque>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <deque>
 #include <utility>
 
 namespace {

@@ -12,9 +12,9 @@
 // What is found is kept as descriptors, so that every later step works on
 // the folder and file that were checked, not on a name that may since lead
 // elsewhere.
-#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <string>
 
 // The rules a walk applies; those of the running system by default.
 struct LinkRules {

@@ -51,8 +51,7 @@ void BufferedOut::PutFloat(float value)
 bool BufferedOut::Flush()
 {
     errno = 0;
-    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() &&
-                    std::fflush(file_) == 0;
+    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() && std::fflush(file_) == 0;
     buffer_.clear();
     if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
     return ok;
@@ -88,8 +87,9 @@ void SvgPathWriter::Start(FarPoint pen)
 
 void SvgPathWriter::Polyline(FarPoint from)
 {
-    out_.Put("<polyline transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\" "
-             "points=\"");
+    out_.Put(
+        "<polyline transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\" "
+        "points=\"");
     out_.PutWhole(from.x);
     out_.PutChar(',');
     out_.PutWhole(from.y);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "png/png_writer.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -129,8 +129,7 @@ bool WritePng(const Canvas& canvas, FILE* file)
 
 AnimatedPng::AnimatedPng(int width, int height, uint16_t delayNumerator, uint16_t delayDenominator)
     : width_(width), height_(height), delayNumerator_(delayNumerator), delayDenominator_(delayDenominator)
-{
-}
+{}
 
 bool AnimatedPng::AddFrame(const Canvas& canvas)
 {
@@ -161,9 +160,10 @@ bool AnimatedPng::Write(FILE* file) const
         PutU32(frame, static_cast<uint32_t>(height_));
         PutU32(frame, 0);  // x offset
         PutU32(frame, 0);  // y offset
-        frame.insert(frame.end(), {static_cast<unsigned char>(delayNumerator_ >> 8), static_cast<unsigned char>(delayNumerator_),
-                                   static_cast<unsigned char>(delayDenominator_ >> 8), static_cast<unsigned char>(delayDenominator_),
-                                   0, 0});  // nothing disposed, nothing blended: each frame is whole
+        frame.insert(frame.end(),
+                     {static_cast<unsigned char>(delayNumerator_ >> 8), static_cast<unsigned char>(delayNumerator_),
+                      static_cast<unsigned char>(delayDenominator_ >> 8), static_cast<unsigned char>(delayDenominator_),
+                      0, 0});  // nothing disposed, nothing blended: each frame is whole
         if (!out.Chunk("fcTL", frame)) return false;
         for (const std::vector<unsigned char>& piece : frames_[f]) {
             if (f == 0) {

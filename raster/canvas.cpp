@@ -11,8 +11,7 @@ Canvas::Canvas(int width, int height) : Canvas(width, height, NoTable{}) { Tabul
 
 Canvas::Canvas(int width, int height, NoTable)
     : width_(width), height_(height), bits_(static_cast<std::size_t>(width) * height, clWhite)
-{
-}
+{}
 
 namespace {
 
@@ -54,7 +53,8 @@ void Canvas::TabulateShortLines()
         ShortLine& line = shortLines_[i];
         line.empty = steps[i].count == 0;
         for (int k = 0; k < kShortReach; ++k)
-            line.offset[k] = k < steps[i].count ? static_cast<std::ptrdiff_t>(steps[i].y[k]) * width_ + steps[i].x[k] : 0;
+            line.offset[k] =
+                k < steps[i].count ? static_cast<std::ptrdiff_t>(steps[i].y[k]) * width_ + steps[i].x[k] : 0;
     }
 }
 
@@ -145,8 +145,7 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
             continue;
         }
         for (int lane = 0; lane < 4; ++lane)
-            if (seenLanes & (1 << lane))
-                SeenLine({xs[i + lane - 1], ys[i + lane - 1]}, {xs[i + lane], ys[i + lane]});
+            if (seenLanes & (1 << lane)) SeenLine({xs[i + lane - 1], ys[i + lane - 1]}, {xs[i + lane], ys[i + lane]});
     }
 #endif
     for (; i < n; ++i) Line({xs[i - 1], ys[i - 1]}, {xs[i], ys[i]});
@@ -186,10 +185,7 @@ void Canvas::ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY)
 
 namespace {
 
-bool Within32(FarPoint p)
-{
-    return p.x >= INT32_MIN && p.x <= INT32_MAX && p.y >= INT32_MIN && p.y <= INT32_MAX;
-}
+bool Within32(FarPoint p) { return p.x >= INT32_MIN && p.x <= INT32_MAX && p.y >= INT32_MIN && p.y <= INT32_MAX; }
 
 bool WithinExactRange(FarPoint p)
 {

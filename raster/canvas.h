@@ -110,7 +110,7 @@ private:
     static constexpr int kShortSpan = 2 * kShortReach + 1;
     struct ShortLine {
         std::ptrdiff_t offset[kShortReach];  // unused ones repeat the first pixel
-        bool empty;                           // no pixel at all: from == to
+        bool empty;                          // no pixel at all: from == to
     };
     void TabulateShortLines();
     std::vector<ShortLine> shortLines_;  // by (dy + reach) * span + dx + reach

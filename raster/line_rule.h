@@ -26,13 +26,10 @@
 template <class Int>
 struct LineSteps {
     constexpr LineSteps(Int dx, Int dy)
-        : xMajor((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)),
-          major(xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy)),
-          minor(xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx)),
-          majorDelta(xMajor ? dx : dy),
+        : xMajor((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)), major(xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy)),
+          minor(xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx)), majorDelta(xMajor ? dx : dy),
           minorDelta(xMajor ? dy : dx)
-    {
-    }
+    {}
     int MajorSign() const { return majorDelta > 0 ? 1 : -1; }
     int MinorSign() const { return minorDelta < 0 ? -1 : 1; }
     // A tie steps the minor coordinate only when that makes it smaller.

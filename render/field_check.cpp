@@ -2,9 +2,9 @@
 #include "render/field_check.h"
 
 #include "engine/curve/fractal.h"
-#include "text/convert.h"
 #include "platform/float_ops.h"
 #include "replay/headless_host.h"
+#include "text/convert.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ struct Checked {
 
 // In the order the intake converts them.
 constexpr Checked kIntakeOrder[] = {
-    {Field::Edit4, "--alpha", true}, {Field::Edit8, "--beta", true}, {Field::Edit3, "--step", false},
-    {Field::Edit2, "--iterations", true}, {Field::Edit5, "--x", false}, {Field::Edit6, "--y", false},
+    {Field::Edit4, "--alpha", true},      {Field::Edit8, "--beta", true}, {Field::Edit3, "--step", false},
+    {Field::Edit2, "--iterations", true}, {Field::Edit5, "--x", false},   {Field::Edit6, "--y", false},
     {Field::Edit7, "--z", false},
 };
 

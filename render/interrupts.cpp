@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/interrupts.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -30,8 +30,7 @@ sigset_t NotIgnored(std::initializer_list<int> signals)
 // SIGXFSZ is among them so that a file past `ulimit -f` is a write error
 // with its reason, as a full disk is.
 Interrupts::Interrupts(void (*cleanUp)())
-    : cleanUp_(cleanUp),
-      interrupts_(NotIgnored({SIGINT, SIGTERM, SIGHUP})),
+    : cleanUp_(cleanUp), interrupts_(NotIgnored({SIGINT, SIGTERM, SIGHUP})),
       fatal_(NotIgnored({SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
                          SIGPWR, SIGSTKFLT}))
 {

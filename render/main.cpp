@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fractal-render: draws one curve without windows, as the draw button would.
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/curve/fractal.h"
 #include "platform/errors.h"
@@ -65,8 +65,8 @@ int Run(int argc, char** argv)
     // the stream is finished: the reason is taken where it fails.
     if (options.help || options.version) {
         errno = 0;
-        const bool written = options.help ? std::fputs(kRenderHelp, stdout) != EOF
-                                          : std::puts(kRenderer.c_str()) != EOF;
+        const bool written =
+            options.help ? std::fputs(kRenderHelp, stdout) != EOF : std::puts(kRenderer.c_str()) != EOF;
         return FinishStandardOutput(0, written ? 0 : errno);
     }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/options.h"
 
-#include <cctype>
-#include <cmath>
-#include <charconv>
-#include <cstring>
 #include <getopt.h>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "saving/output_types.h"
 
@@ -187,10 +187,13 @@ std::string ParseSize(const std::string& text, RenderOptions& options)
     // Four bytes a pixel: a side alone may not pass the limit.
     constexpr long long kMostPixels = static_cast<long long>(kMaxRasterBytes / 4);
     const std::string limit = "the raster may take at most " + std::to_string(kMaxRasterBytes) + " bytes (1 GiB)";
-    if (w > kMostPixels) return "--size " + text + " is too wide: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
-    if (h > kMostPixels) return "--size " + text + " is too high: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
+    if (w > kMostPixels)
+        return "--size " + text + " is too wide: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
+    if (h > kMostPixels)
+        return "--size " + text + " is too high: " + limit + ", " + std::to_string(kMostPixels) + " pixels";
     const unsigned long long bytes = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4;
-    if (bytes > kMaxRasterBytes) return "--size " + text + " needs " + std::to_string(bytes) + " bytes of raster; " + limit;
+    if (bytes > kMaxRasterBytes)
+        return "--size " + text + " needs " + std::to_string(bytes) + " bytes of raster; " + limit;
     options.width = static_cast<int>(w);
     options.height = static_cast<int>(h);
     return "";
@@ -227,7 +230,8 @@ std::string ParseMaxSize(const std::string& text, RenderOptions& options)
     const bool zero = digits.find_first_not_of('0') == std::string::npos && !digits.empty();
     if ((binary && power == 0) || !(zero || ParseDimension(digits, value)))
         return "--max-size takes a number with one unit (k, M, G or T, with an optional B, or iB for powers of "
-               "1024), such as 500M, 2GB or 5MiB, or none, not '" + text + "'";
+               "1024), such as 500M, 2GB or 5MiB, or none, not '" +
+               text + "'";
     options.maxSize = static_cast<double>(value) * std::pow(base, power);
     return "";
 }
@@ -256,7 +260,8 @@ std::string ParseView(const std::string& text, RenderOptions& options)
     const PixelView view{v[0], v[1], v[2]};
     if (!view.IsValid())
         return "--view takes a SCALE above 0 and up to 4294967296 (2^32), and offsets of at most "
-               "18446744073709551616 (2^64), not '" + text + "'";
+               "18446744073709551616 (2^64), not '" +
+               text + "'";
     options.view = view;
     return "";
 }

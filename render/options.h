@@ -31,8 +31,8 @@ struct RenderOptions {
     double maxSize = 1e9;
     int width = kAreaWidth;
     int height = kAreaHeight;
-    PixelView view;  // 1:1 unless --view
-    Turn turn;       // none unless --turn
+    PixelView view;     // 1:1 unless --view
+    Turn turn;          // none unless --turn
     int turntable = 0;  // frames of a full turn, for an animated PNG; 0 for none
 };
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/outputs.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <map>
 
 #include "render/render_host.h"
 #include "saving/drawing_export.h"
@@ -25,7 +25,8 @@ namespace {
 // taken as the same as any.
 bool SameTerminal(int a, int b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     const dev_t controlling = makedev(5, 0);
     return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
            (first.st_rdev == second.st_rdev || first.st_rdev == controlling || second.st_rdev == controlling);
@@ -41,8 +42,9 @@ std::string RoomFor(const Output& output, const FieldTexts& fields, double maxSi
     if (room.target == UINT64_MAX && room.temporary == UINT64_MAX) return "";  // a pipe or device
     DrawingRequest drawing;
     drawing.fields = fields;
-    const PathFormat format =
-        output.type == OutputType::Svg ? PathFormat::Svg : output.type == OutputType::Obj ? PathFormat::Obj : PathFormat::Text;
+    const PathFormat format = output.type == OutputType::Svg   ? PathFormat::Svg
+                              : output.type == OutputType::Obj ? PathFormat::Obj
+                                                               : PathFormat::Text;
     const double bytes = EstimatedBytes(kRenderer, drawing, format);
     const std::string about = QuotedName(output.target) + " would take about " + progress::Size(bytes);
     if (bytes > static_cast<double>(room.temporary))
@@ -50,7 +52,8 @@ std::string RoomFor(const Output& output, const FieldTexts& fields, double maxSi
                " are free in the temporary directory " + QuotedName(room.temporaryDirectory) +
                " (TMPDIR), through which it is written in place";
     if (bytes > static_cast<double>(room.target))
-        return about + ", but only " + progress::Size(static_cast<double>(room.target)) + " are free on its file system";
+        return about + ", but only " + progress::Size(static_cast<double>(room.target)) +
+               " are free on its file system";
     if (maxSize >= 0 && bytes > maxSize)
         return about + ", more than --max-size allows (" + progress::Size(maxSize) +
                "): give --max-size with a larger size, or none, to write it";
@@ -80,13 +83,13 @@ std::string SameFileTwice(const std::vector<Output>& outputs)
         if (!output.file || !output.file->Identify(identity)) continue;
         const auto [at, added] = seen.emplace(identity, &output);
         if (!added)
-            return "-o " + QuotedName(at->second->target) + " and -o " + QuotedName(output.target) + " name the same file";
+            return "-o " + QuotedName(at->second->target) + " and -o " + QuotedName(output.target) +
+                   " name the same file";
     }
     return "";
 }
 
-std::string CheckRoom(const std::vector<Output>& outputs, const FieldTexts& fields,
-                      double maxSize)
+std::string CheckRoom(const std::vector<Output>& outputs, const FieldTexts& fields, double maxSize)
 {
     for (const Output& output : outputs) {
         const std::string refused = RoomFor(output, fields, maxSize);
@@ -102,8 +105,7 @@ std::string CreateOutputs(std::vector<Output>& outputs)
     for (Output& output : outputs) {
         std::string error;
         if (output.file && !output.file->Create(error)) return error;
-        if (output.file && output.type == OutputType::Png && isatty(fileno(output.Stream())))
-            return kPictureOnTerminal;
+        if (output.file && output.type == OutputType::Png && isatty(fileno(output.Stream()))) return kPictureOnTerminal;
     }
     return "";
 }
@@ -155,8 +157,8 @@ bool ReadyOutputs(std::vector<Output>& outputs, int& standardOutputError)
         for (size_t k = 0; k < outputs.size(); ++k) {
             if (!ready[k] || !outputs[k].file) continue;
             outputs[k].file->Discard();
-            Complain(QuotedName(outputs[k].target) + ": " + (outputs[k].file->Existed() ? "left as it was" : "not written") +
-                     ", as another output failed");
+            Complain(QuotedName(outputs[k].target) + ": " +
+                     (outputs[k].file->Existed() ? "left as it was" : "not written") + ", as another output failed");
         }
     }
     return allReady;
@@ -189,13 +191,16 @@ bool PlaceOutputs(std::vector<Output>& outputs, Interrupts& interrupts)
         for (size_t k = 0; k + 1 < done; ++k) {
             OutputFile& file = *order[k]->file;
             const std::string name = QuotedName(order[k]->target);
-            if (file.Undo()) Complain(name + ": " + (file.Existed() ? "put back as it was" : "not written") + ", as another output failed");
-            else Complain(name + ": already written when another output failed");
+            if (file.Undo())
+                Complain(name + ": " + (file.Existed() ? "put back as it was" : "not written") +
+                         ", as another output failed");
+            else
+                Complain(name + ": already written when another output failed");
         }
         for (size_t k = done; k < order.size(); ++k) {
             order[k]->file->Discard();
-            Complain(QuotedName(order[k]->target) + ": " + (order[k]->file->Existed() ? "left as it was" : "not written") +
-                     ", as another output failed");
+            Complain(QuotedName(order[k]->target) + ": " +
+                     (order[k]->file->Existed() ? "left as it was" : "not written") + ", as another output failed");
         }
     }
     for (Output* output : order) {
@@ -211,14 +216,15 @@ bool PlaceOutputs(std::vector<Output>& outputs, Interrupts& interrupts)
 RenderOutputs::RenderOutputs(const RenderOptions& options)
 {
     std::vector<Output>& outputs = outputs_;
-    const std::pair<const std::vector<std::string>*, OutputType> kinds[] = {
-        {&options.png, OutputType::Png}, {&options.svg, OutputType::Svg}, {&options.plot, OutputType::Plot}, {&options.obj, OutputType::Obj},
-        {&options.text, OutputType::Text}};
+    const std::pair<const std::vector<std::string>*, OutputType> kinds[] = {{&options.png, OutputType::Png},
+                                                                            {&options.svg, OutputType::Svg},
+                                                                            {&options.plot, OutputType::Plot},
+                                                                            {&options.obj, OutputType::Obj},
+                                                                            {&options.text, OutputType::Text}};
     if (options.path) outputs.emplace_back("-", OutputType::Text);
     for (const auto& [targets, type] : kinds)
         for (const std::string& target : *targets) outputs.emplace_back(target, type);
 }
-
 
 std::string RenderOutputs::Prepare()
 {

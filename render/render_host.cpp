@@ -15,4 +15,3 @@ std::string ReadDrawing(const DrawingRequest& request, RenderHost& host, Fractal
     if (fractal.DrawOverflows()) return EStackOverflow().what();
     return "";
 }
-

@@ -26,8 +26,7 @@ class RenderHost final : public HeadlessHost {
 public:
     RenderHost(int width, int height, TerminalProgress& progress, Interrupts& interrupts)
         : HeadlessHost(width, height), progress_(progress), interrupts_(interrupts)
-    {
-    }
+    {}
     bool ContinueWalk(uint64_t drawn, double total) override
     {
         linesDrawn = drawn;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/terminal_progress.h"
 
+#include <sys/ioctl.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/ioctl.h>
 
 #include "text/progress_text.h"
 
@@ -38,14 +38,13 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     lastShown_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
-    const std::string line = percent_.Text(f.fraction) + "  " + progress::Rate(f.linesPerSecond) +
-                             " lines/s  " + progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
+    const std::string line = percent_.Text(f.fraction) + "  " + progress::Rate(f.linesPerSecond) + " lines/s  " +
+                             progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
     // Back to the start of the line, the text, and the rest of the line
     // wiped; cut to the terminal's width, since a line that wraps cannot be
     // taken back by a carriage return.
     winsize size{};
-    const size_t columns =
-        ioctl(fileno(terminal_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const size_t columns = ioctl(fileno(terminal_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
     std::string shown = line.size() < columns ? line : line.substr(0, columns - 1);
     if (dumb_) {
         // No escape to wipe the line's rest: blanks over what is longer.

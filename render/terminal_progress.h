@@ -27,8 +27,8 @@ private:
     FILE* terminal_;
     bool enabled_;
     bool shown_ = false;
-    bool dumb_ = false;       // TERM=dumb: no escapes
-    size_t lastLength_ = 0;   // of the line shown last, on a dumb terminal
+    bool dumb_ = false;      // TERM=dumb: no escapes
+    size_t lastLength_ = 0;  // of the line shown last, on a dumb terminal
     Clock::time_point start_, lastShown_, lastUpdate_;
     unsigned continued_ = 0;
     progress::SteadyPercent percent_;

@@ -33,4 +33,3 @@ std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const Drawi
     }
     return spin;
 }
-

@@ -31,8 +31,7 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
             break;
         case OutputType::Obj:
             output.obj = std::make_unique<ObjCurveWriter>(output.Stream());
-            output.obj->Start(FieldTextsComment(kRenderer, request.fields), fractal.x, fractal.y,
-                              fractal.z);
+            output.obj->Start(FieldTextsComment(kRenderer, request.fields), fractal.x, fractal.y, fractal.z);
             moves.Add(output.obj.get());
             break;
         }
@@ -75,9 +74,7 @@ void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, 
         // The command line that draws it again (the same bytes under any
         // name), and where it was stopped.
         const std::string command =
-            kRenderer + ": " +
-            RenderCommandLine(request, "picture.plot.svg") +
-            (note.empty() ? "" : "; " + note);
+            kRenderer + ": " + RenderCommandLine(request, "picture.plot.svg") + (note.empty() ? "" : "; " + note);
         const std::string svg = VectorSvg(request.width, request.height, command, output.plot->Ordered());
         errno = 0;
         if (std::fwrite(svg.data(), 1, svg.size(), output.Stream()) != svg.size() || std::fflush(output.Stream()) != 0)
@@ -85,4 +82,3 @@ void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, 
     }
     dieIfAPipeIsGone();
 }
-

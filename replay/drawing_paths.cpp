@@ -2,10 +2,10 @@
 #include "replay/drawing_paths.h"
 
 #include "engine/curve/fractal.h"
-#include "replay/headless_host.h"
 #include "paths/path_writers.h"
-#include "vectors/vector_picture.h"
 #include "platform/errors.h"
+#include "replay/headless_host.h"
+#include "vectors/vector_picture.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ class ExportHost : public HeadlessHost {
 public:
     ExportHost(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn)
         : HeadlessHost(drawing.width, drawing.height), carryOn_(carryOn)
-    {
-    }
+    {}
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
         if (!carryOn_(linesDrawn, linesTotal)) {

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "engine/curve/fractal.h"
+#include "output/output_file.h"
+#include "paths/path_writers.h"
 #include "platform/errors.h"
 #include "replay/drawing_paths.h"
 #include "replay/headless_host.h"
-#include "output/output_file.h"
-#include "paths/path_writers.h"
 #include "replay/render_command.h"
 #include "vectors/vector_picture.h"
 
@@ -34,8 +34,7 @@ double Digits(double n) { return n < 10 ? 1 : std::floor(std::log10(n)) + 1; }
 }  // namespace
 
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
-                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
-                            int& reason)
+                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason)
 {
     reason = 0;
     OutputFile file;
@@ -50,8 +49,9 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& dr
     DrawingRequest whole = drawing;
     whole.stoppedAt = 0;
     const double total = ExportLines(whole);
-    const std::string note =
-        drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total ? StoppedNote(drawing.stoppedAt, total) : "";
+    const std::string note = drawing.stoppedAt != 0 && static_cast<double>(drawing.stoppedAt) < total
+                                 ? StoppedNote(drawing.stoppedAt, total)
+                                 : "";
     if (!WritePath(program, drawing, format, file.Stream(), carryOn, drawing.stoppedAt, written, reason, note))
         return ExportOutcome::Stopped;
     if (!written) return ExportOutcome::Failed;
@@ -65,9 +65,9 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawi
 {
     reason = 0;
     std::string svg;
-    const PlotOutcome made = PlotSvg(drawing, carryOn, [&](int, int) {
-        return program + ": " + RenderCommandLine(drawing, "fractal.plot.svg");
-    }, svg);
+    const PlotOutcome made = PlotSvg(
+        drawing, carryOn, [&](int, int) { return program + ": " + RenderCommandLine(drawing, "fractal.plot.svg"); },
+        svg);
     if (made == PlotOutcome::Stopped) return ExportOutcome::Stopped;
     if (made == PlotOutcome::TooLarge) {
         reason = EFBIG;
@@ -108,8 +108,9 @@ double EstimatedBytes(const std::string& program, const DrawingRequest& drawing,
     if (counter == nullptr) return 0;
     bool written = false;
     int reason = 0;
-    WritePath(program, drawing, format, counter, [](uint64_t, double) { return true; }, sampled == 0 ? 1 : sampled,
-              written, reason);
+    WritePath(
+        program, drawing, format, counter, [](uint64_t, double) { return true; }, sampled == 0 ? 1 : sampled, written,
+        reason);
     std::fclose(counter);
     if (lines <= static_cast<double>(sampled)) return static_cast<double>(bytes);  // the whole of it
     // Later lines go further from the start, with more digits; an OBJ's

@@ -17,8 +17,7 @@ enum class ExportOutcome { Written, Stopped, Failed };
 // lines, as a host is; answering false stops the export and nothing is
 // written. On failure `reason` is the system's reason (an errno value).
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
-                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn,
-                            int& reason);
+                            const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason);
 
 // The picture in vectors of what the area shows (see VectorPicture), made
 // as ExportDrawing makes a path; a picture of more than kMaxPlotSegments

@@ -15,8 +15,8 @@ struct OutputTypeName {
     const char* ending;  // the ending a file of it has, without the dot; "" for none
 };
 constexpr OutputTypeName kOutputTypes[] = {
-    {OutputType::Png, "png", "png"},        {OutputType::Svg, "svg", "svg"},  {OutputType::Plot, "plot", "plot.svg"},
-    {OutputType::Obj, "obj", "obj"},        {OutputType::Text, "path", ""},
+    {OutputType::Png, "png", "png"}, {OutputType::Svg, "svg", "svg"}, {OutputType::Plot, "plot", "plot.svg"},
+    {OutputType::Obj, "obj", "obj"}, {OutputType::Text, "path", ""},
 };
 
 // The type a name's ending says, in any case: ".plot.svg" the picture in

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
+#include "text/convert.h"
 #include "text/printable.h"
 #include "text/shortest_text.h"
 
@@ -18,18 +18,30 @@ namespace {
 TEST(StrToInt, AcceptsDecimalAndHexadecimalForms)
 {
     const std::pair<const char*, int32_t> good[] = {
-        {"0", 0},         {"90", 90},          {"  90", 90},           {"-45", -45},         {"+7", 7},
-        {"007", 7},       {"$5A", 90},         {"x5a", 90},            {"X10", 16},          {"0x10", 16},
-        {"0XfF", 255},    {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN}, {" $0", 0},
+        {"0", 0},
+        {"90", 90},
+        {"  90", 90},
+        {"-45", -45},
+        {"+7", 7},
+        {"007", 7},
+        {"$5A", 90},
+        {"x5a", 90},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0XfF", 255},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {" $0", 0},
     };
     for (const auto& [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheConversionMessage)
 {
-    const char* bad[] = {"", " ", "-", "+", "90 ", "9 0", "1.5", "2147483648", "-2147483649", "$", "0x",
-                         "$100000000", "-$5", "$ 5", "5A", "ten", "\t5", "0x-1"};
+    const char* bad[] = {"",  " ",  "-",          "+",   "90 ", "9 0", "1.5", "2147483648", "-2147483649",
+                         "$", "0x", "$100000000", "-$5", "$ 5", "5A",  "ten", "\t5",        "0x-1"};
     for (const char* text : bad) {
         try {
             StrToInt(text);
@@ -43,9 +55,8 @@ TEST(StrToInt, RejectsEverythingElseWithTheConversionMessage)
 TEST(StrToFloat, AcceptsSignDigitsOneSeparatorExponentAndBlanks)
 {
     const std::pair<const char*, long double> good[] = {
-        {"30", 30},     {"  -2.5  ", -2.5}, {".", 0},       {"5.", 5},      {".25", 0.25},  {"+1e3", 1000},
-        {"1E-2", 0.01L}, {"2e", 2},         {"2e+", 2},     {"-0", 0},      {"1e39", 1e39L}, {"1e-99999", 0},
-        {"0012.50", 12.5},
+        {"30", 30}, {"  -2.5  ", -2.5}, {".", 0},  {"5.", 5},       {".25", 0.25},   {"+1e3", 1000},    {"1E-2", 0.01L},
+        {"2e", 2},  {"2e+", 2},         {"-0", 0}, {"1e39", 1e39L}, {"1e-99999", 0}, {"0012.50", 12.5},
     };
     for (const auto& [text, value] : good) EXPECT_EQ(StrToFloat(text, '.'), value) << text;
     EXPECT_EQ(StrToFloat("0.1", '.'), 0.1L);  // rounded once, in extended precision
@@ -125,8 +136,12 @@ TEST(Printable, ControlCharactersBecomeEscapes)
         {"F\nforged\r\t", "F\\nforged\\r\\t"},
         {"a\\b\n", "a\\\\b\\n"},  // a backslash doubled once anything is escaped
         {std::string("\x7f\0x", 3), "\\177\\000x"},
-        {"\xC2\x9B" "1m \xC2\xA0", "\\302\\2331m \xC2\xA0"},  // C1 CSI escaped, a no-break space kept
-        {"\x9B" "2J\xC5", "\\2332J\\305"},                          // raw 8-bit CSI, a cut character
+        {"\xC2\x9B"
+         "1m \xC2\xA0",
+         "\\302\\2331m \xC2\xA0"},  // C1 CSI escaped, a no-break space kept
+        {"\x9B"
+         "2J\xC5",
+         "\\2332J\\305"},  // raw 8-bit CSI, a cut character
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << shown;
 }
@@ -141,8 +156,12 @@ TEST(Printable, NamesAreQuotedAsGnuToolsQuoteThem)
         {"c:x.png", "'c:x.png'"},
         {"it's.png", "\"it's.png\""},
         {"it's $x", "'it'\\''s $x'"},
-        {"a\x1b" "b/x.png", "'a'$'\\033''b/x.png'"},
-        {"\x9B" "x", "''$'\\233''x'"},
+        {"a\x1b"
+         "b/x.png",
+         "'a'$'\\033''b/x.png'"},
+        {"\x9B"
+         "x",
+         "''$'\\233''x'"},
         {"x\n", "'x'$'\\n'"},
         {"", "''"},
     };
@@ -159,8 +178,26 @@ TEST(ShortestText, ThroughPrintfIsWhatToCharsGives)
         const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
         EXPECT_EQ(shortest::ByPrintf(value), std::string(text, r.ptr)) << std::string(text, r.ptr);
     };
-    for (double v : {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 1e21, 1e22, 1e-4, 1e-5, 123456789012345678.0, 0x1p-1074,
-                     1.7976931348623157e308, 318.19806, -37.5, 2.5, 100.0, 1e15, 1e16, 1e17})
+    for (double v : {0.0,
+                     -0.0,
+                     1.0,
+                     -1.0,
+                     0.5,
+                     0.1,
+                     1e21,
+                     1e22,
+                     1e-4,
+                     1e-5,
+                     123456789012345678.0,
+                     0x1p-1074,
+                     1.7976931348623157e308,
+                     318.19806,
+                     -37.5,
+                     2.5,
+                     100.0,
+                     1e15,
+                     1e16,
+                     1e17})
         expectSame(v);
     for (float v : {0.0f, 1.0f, 0.1f, -450.0f, 16777216.0f, 1e10f, 1e-10f, 0x1p-149f, 3.4028235e38f, 318.19806f})
         expectSame(v);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/curve/drawing_bounds.h"
 #include "engine/camera/projection.h"
+#include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
 #include "replay/headless_host.h"
 
@@ -35,8 +35,8 @@ TEST(DrawingBounds, HoldEveryProjectionOfTheDrawing)
         const char* alpha;
         BoundsFrom from;
     } cases[] = {
-        {"F++**F--**F", "9", "3", "120", BoundsFrom::Walk},                   // small: walked at once
-        {"F+FF-F*F/FF+F-F", "7", "3", "90", BoundsFrom::Summaries},           // 2.1·10^6 lines
+        {"F++**F--**F", "9", "3", "120", BoundsFrom::Walk},                            // small: walked at once
+        {"F+FF-F*F/FF+F-F", "7", "3", "90", BoundsFrom::Summaries},                    // 2.1·10^6 lines
         {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "5", "120", "151", BoundsFrom::Summaries},  // straight, 2.4·10^7
     };
     for (const Case& c : cases) {
@@ -81,7 +81,8 @@ TEST(DrawingBounds, HoldEveryProjectionOfStraightRuns)
             Fractal fractal(host);
             fractal.ReadParameters();
             ScreenBox box{};
-            summarised += DrawingBounds(fractal.Start(), fractal.TheCamera().lens, 20'000'000, box) == BoundsFrom::Summaries;
+            summarised +=
+                DrawingBounds(fractal.Start(), fractal.TheCamera().lens, 20'000'000, box) == BoundsFrom::Summaries;
             Boxing walked;
             walked.box = {fractal.screenX, fractal.screenY, fractal.screenX, fractal.screenY};
             fractal.SetMoveSink(&walked);

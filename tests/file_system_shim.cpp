@@ -7,15 +7,15 @@
 //   SHIM_RENAME_FAILS=NAME     a rename onto a file called NAME fails with
 //                              EIO, as on a failing disk;
 //   SHIM_RENAME_SLOW=NAME      one takes two seconds, as on a slow disk.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,29 +69,29 @@ bool RenameFails(const char* to)
 
 }  // namespace
 
-#define SHIM_OPEN(function)                                                                    \
-    extern "C" int function(const char* path, int flags, ...)                                  \
-    {                                                                                          \
-        va_list args;                                                                          \
-        va_start(args, flags);                                                                 \
-        const mode_t mode = ModeOf(flags, args);                                               \
-        va_end(args);                                                                          \
-        const int instead = Instead(path, flags);                                              \
-        if (instead != -1) return instead < 0 ? -1 : instead;                                  \
-        static const auto next = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, #function));        \
-        return next(path, flags, mode);                                                        \
+#define SHIM_OPEN(function)                                                             \
+    extern "C" int function(const char* path, int flags, ...)                           \
+    {                                                                                   \
+        va_list args;                                                                   \
+        va_start(args, flags);                                                          \
+        const mode_t mode = ModeOf(flags, args);                                        \
+        va_end(args);                                                                   \
+        const int instead = Instead(path, flags);                                       \
+        if (instead != -1) return instead < 0 ? -1 : instead;                           \
+        static const auto next = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, #function)); \
+        return next(path, flags, mode);                                                 \
     }
-#define SHIM_OPENAT(function)                                                                  \
-    extern "C" int function(int folder, const char* path, int flags, ...)                      \
-    {                                                                                          \
-        va_list args;                                                                          \
-        va_start(args, flags);                                                                 \
-        const mode_t mode = ModeOf(flags, args);                                               \
-        va_end(args);                                                                          \
-        const int instead = Instead(path, flags);                                              \
-        if (instead != -1) return instead < 0 ? -1 : instead;                                  \
-        static const auto next = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, #function));      \
-        return next(folder, path, flags, mode);                                                \
+#define SHIM_OPENAT(function)                                                             \
+    extern "C" int function(int folder, const char* path, int flags, ...)                 \
+    {                                                                                     \
+        va_list args;                                                                     \
+        va_start(args, flags);                                                            \
+        const mode_t mode = ModeOf(flags, args);                                          \
+        va_end(args);                                                                     \
+        const int instead = Instead(path, flags);                                         \
+        if (instead != -1) return instead < 0 ? -1 : instead;                             \
+        static const auto next = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, #function)); \
+        return next(folder, path, flags, mode);                                           \
     }
 
 SHIM_OPEN(open)

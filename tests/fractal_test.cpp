@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "engine/curve/presets.h"
-#include "engine/camera/projection.h"
-#include "engine_fixture.h"
-#include "text/convert.h"
-#include "platform/errors.h"
 #include <cstring>
+#include "engine/camera/projection.h"
+#include "engine/curve/presets.h"
+#include "engine_fixture.h"
+#include "platform/errors.h"
+#include "text/convert.h"
 
 namespace {
 
@@ -68,7 +68,11 @@ TEST(Projection, TurnedPointsWorkedOutByHand)
         {{180, 0}, {10, 20, 30}, {11, 20, 30}, {9, 20, 30}, true},
         {{90, 0}, {-5, 5, 0}, {-5, 6, 9}, {-4, 5, 9}, true},
         {{0, 90}, {0, 0, 0}, {0, 0, 100}, {100 * hy, -100 * hx, 0}, false},
-        {{0, 90}, {0, 0, 0}, {static_cast<float>(100 * hx), static_cast<float>(100 * hy), 0}, {100 * hx, 100 * hy, 0}, false},
+        {{0, 90},
+         {0, 0, 0},
+         {static_cast<float>(100 * hx), static_cast<float>(100 * hy), 0},
+         {100 * hx, 100 * hy, 0},
+         false},
         {{0, -90}, {0, 0, 0}, {0, 0, 100}, {-100 * hy, 100 * hx, 0}, false},
         {{90, 90}, {0, 0, 0}, {0, 0, 100}, {100 * hy, -100 * hx, 0}, false},
     };
@@ -187,8 +191,15 @@ TEST(Walk, WorkedCases)
         {"iterations 0", "++F**F--F", "0", "90", "45", {{346, 172}, {374, 182}, {346, 172}}, 3, 0, -90},
         {"iterations 1", "++F**F--F", "1", "90", "45", {{346, 172}, {374, 182}, {346, 172}}, 3, 0, -90},
         {"negative iterations", "++F**F--F", "-3", "90", "45", {{346, 172}, {374, 182}, {346, 172}}, 3, 0, -90},
-        {"two levels", "++F**F--F", "2", "-90", "-45",
-         {{290, 151}, {261, 141}, {290, 151}, {261, 111}, {233, 101}}, 9, 0, 0},
+        {"two levels",
+         "++F**F--F",
+         "2",
+         "-90",
+         "-45",
+         {{290, 151}, {261, 141}, {290, 151}, {261, 111}, {233, 101}},
+         9,
+         0,
+         0},
         {"alpha 999 left", "+F", "1", "999", "0", {{292, 181}}, 1, 279, 0},
         {"alpha 999 right keeps the dividend's sign", "-F", "1", "999", "0", {{334, 139}}, 1, -279, 0},
         {"F at any depth is one line", "F", "9", "90", "45", {{290, 151}}, 1, 0, 0},
@@ -385,8 +396,8 @@ TEST(Intake, NothingIsDrawnAfterSomeIncorrectData)
 TEST(Intake, FloatingPointFaultsGiveSomeIncorrectData)
 {
     const std::vector<std::string> fields[] = {
-        {"F", "1", "30", "0", "0", "1e39", "0", "0"},   // start beyond single precision
-        {"F", "1", "30", "0", "0", "1e19", "0", "0"},   // projected start beyond 64-bit pixels
+        {"F", "1", "30", "0", "0", "1e39", "0", "0"},  // start beyond single precision
+        {"F", "1", "30", "0", "0", "1e19", "0", "0"},  // projected start beyond 64-bit pixels
         {"F", "1", "1e39", "0", "0", "0", "0", "0"},
         {"F", "1", "30", "0", "0", "0", "0", "-1e39"},
     };

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/walk/block_walk.h"
-#include "engine/walk/float_grid.h"
+#include "busy_loops.h"
 #include "engine/curve/fractal.h"
 #include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/block_walk.h"
+#include "engine/walk/float_grid.h"
 #include "engine/walk/walk_program.h"
-#include "busy_loops.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
 #include "replay/headless_host.h"
@@ -52,7 +52,7 @@ TEST(FloatGrid, AMoveIsTheStepsItClaimsWheneverItClaimsAny)
         double d = 0;
         switch (random() % 5) {
         case 0: d = static_cast<double>(whole) * u; break;
-        case 1: d = (static_cast<double>(whole) + 0.5) * u; break;                     // a tie
+        case 1: d = (static_cast<double>(whole) + 0.5) * u; break;  // a tie
         case 2: d = (static_cast<double>(whole) + 0.5) * u + U / 2 * ((random() % 3) - 1.0); break;
         case 3: d = -(static_cast<double>(index) + 0.25) * u + U * ((random() % 3) - 1.0); break;
         default: d = (static_cast<double>(random() % 4000001) / 100000 - 20) * u; break;
@@ -75,9 +75,9 @@ TEST(FloatGrid, AMoveIsTheStepsItClaimsWheneverItClaimsAny)
     EXPECT_GT(ontoFirst, 1000);
     // Zeros stay zeros only with a zero delta; -0 only when both are -0.
     EXPECT_FALSE(grid::MoveInSteps(1e-300, grid::kZeroBinade, 0).valid);
-    EXPECT_EQ(grid::MoveInSteps(0.0, grid::kZeroBinade, 1).steps, -1);   // -0 + +0 = +0
-    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 1).steps, 0);   // -0 + -0 = -0
-    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 0).steps, 0);   // +0 + -0 = +0
+    EXPECT_EQ(grid::MoveInSteps(0.0, grid::kZeroBinade, 1).steps, -1);  // -0 + +0 = +0
+    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 1).steps, 0);  // -0 + -0 = -0
+    EXPECT_EQ(grid::MoveInSteps(-0.0, grid::kZeroBinade, 0).steps, 0);  // +0 + -0 = +0
 }
 
 // One coordinate walked move by move through a subtree of the word: what a
@@ -267,7 +267,7 @@ std::string Describe(const Drawing& d)
 const std::vector<Drawing>& TableOfDrawings()
 {
     static const std::vector<Drawing> drawings = {
-        {"++F**F--F", "5", "30", "90", "45", "0", "450", "450"},            // the presets
+        {"++F**F--F", "5", "30", "90", "45", "0", "450", "450"},  // the presets
         {"++/F**F--F", "5", "30", "90", "45", "0", "450", "450"},
         {"F++F--F**F", "5", "19", "91", "45", "-200", "550", "750"},
         {"F++F//F--F", "4", "25", "91", "45", "0", "450", "350"},
@@ -275,28 +275,28 @@ const std::vector<Drawing>& TableOfDrawings()
         {"F--**F", "9", "150", "210", "67", "-75", "550", "450"},
         {"F++**F--**F", "9", "3", "120", "47", "180", "450", "780"},
         {"F++**F", "9", "120", "151", "45", "-100", "530", "450"},
-        {"F++**F--**F", "11", "3", "120", "47", "180", "450", "780"},      // their words deeper
+        {"F++**F--**F", "11", "3", "120", "47", "180", "450", "780"},  // their words deeper
         {"F++**F", "14", "120", "151", "45", "-100", "530", "450"},
         {"F--**F", "14", "150", "210", "67", "-75", "550", "450"},
         {"FFFFFFFFFFFFFFFFFFFF", "5", "120", "151", "45", "-100", "530", "450"},  // straight: stalls at 2^31
-        {"F+F-F*F/F+F-F*F/F+F", "5", "3", "151", "45", "-100", "530", "450"},  // turns
-        {"F+F-F*F/F+F-F*F/F+F", "6", "3", "90", "45", "-100", "530", "450"},   // hovers at 2^26 in z
+        {"F+F-F*F/F+F-F*F/F+F", "5", "3", "151", "45", "-100", "530", "450"},     // turns
+        {"F+F-F*F/F+F-F*F/F+F", "6", "3", "90", "45", "-100", "530", "450"},      // hovers at 2^26 in z
         {"F+FF-F*F/FF+F-F*FF/F", "4", "3", "120", "47", "180", "450", "780"},
-        {"F+F", "12", "1", "0", "0", "0", "0", "0"},                        // angles 0
-        {"F+F/F", "10", "1", "1", "1", "300", "300", "300"},                // angles 1
-        {"F+F*F", "10", "2", "45", "45", "0", "450", "450"},                // 45
-        {"F-F/F", "10", "5", "120", "120", "0", "450", "450"},              // 120
-        {"+F-F/", "12", "1", "999", "-77", "0", "0", "0"},                  // 999
-        {"FF", "14", "0", "90", "45", "-0", "450", "450"},                  // step 0: one pixel throughout
-        {"FFFFF+/FFFFF+/", "6", "1", "180", "180", "0", "450", "450"},      // folded: states come back
-        {"F+F+F", "9", ".01", "1", "1", "300", "300", "300"},               // tiny steps on the area
-        {"FF+", "10", "1e6", "91", "45", "5000", "-3000", "100"},           // a large step
-        {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},             // far off the area
-        {"F*F/F", "9", "1", "0", "45", "16777216", "0", "16777215"},        // ties at 2^24, y stays +0
-        {"F-F", "12", "30", "90", "0", "3e9", "0", "0"},                    // pixels wrap past 2^31
-        {"F*F", "12", "1e15", "0", "40", "9e18", "0", "0"},                 // projection past 2^63: a fault
-        {"FF", "20", "1e36", "0", "0", "0", "0", "0"},                      // single precision overflows
-        {"F/F", "9", "1e-40", "45", "90", "1e-40", "-1e-45", "0"},          // subnormal starts and steps
+        {"F+F", "12", "1", "0", "0", "0", "0", "0"},                    // angles 0
+        {"F+F/F", "10", "1", "1", "1", "300", "300", "300"},            // angles 1
+        {"F+F*F", "10", "2", "45", "45", "0", "450", "450"},            // 45
+        {"F-F/F", "10", "5", "120", "120", "0", "450", "450"},          // 120
+        {"+F-F/", "12", "1", "999", "-77", "0", "0", "0"},              // 999
+        {"FF", "14", "0", "90", "45", "-0", "450", "450"},              // step 0: one pixel throughout
+        {"FFFFF+/FFFFF+/", "6", "1", "180", "180", "0", "450", "450"},  // folded: states come back
+        {"F+F+F", "9", ".01", "1", "1", "300", "300", "300"},           // tiny steps on the area
+        {"FF+", "10", "1e6", "91", "45", "5000", "-3000", "100"},       // a large step
+        {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},         // far off the area
+        {"F*F/F", "9", "1", "0", "45", "16777216", "0", "16777215"},    // ties at 2^24, y stays +0
+        {"F-F", "12", "30", "90", "0", "3e9", "0", "0"},                // pixels wrap past 2^31
+        {"F*F", "12", "1e15", "0", "40", "9e18", "0", "0"},             // projection past 2^63: a fault
+        {"FF", "20", "1e36", "0", "0", "0", "0", "0"},                  // single precision overflows
+        {"F/F", "9", "1e-40", "45", "90", "1e-40", "-1e-45", "0"},      // subnormal starts and steps
         // Jumps beyond different edges, joined by lines across the area.
         {"F//+F-++", "12", "250", "151", "45", "-277", "-276", "-1494"},
         {"/F/F+++*", "12", "-88", "45", "45", "-1178", "-967", "-702"},
@@ -335,14 +335,10 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDraws)
 TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
 {
     const PixelView views[] = {
-        {4, -900, -700},
-        {0x1p-12, 300, 200},
-        {1024, -300000, -250000},
-        {0.7071067811865476, 17.5, -3.25},
-        {0x1p20, -0x1p28, 0x1p27},
-        {0x1p24, 318 - 0x1p24 * 300, 250 - 0x1p24 * 200},
-        {0x1p24, 0x1p60, -0x1p60},
-        {0x1p32, -0x1p40, 0x1p40},
+        {4, -900, -700},           {0x1p-12, 300, 200},
+        {1024, -300000, -250000},  {0.7071067811865476, 17.5, -3.25},
+        {0x1p20, -0x1p28, 0x1p27}, {0x1p24, 318 - 0x1p24 * 300, 250 - 0x1p24 * 200},
+        {0x1p24, 0x1p60, -0x1p60}, {0x1p32, -0x1p40, 0x1p40},
     };
     double jumped = 0;
     int byTheRule = 0;
@@ -471,10 +467,14 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
         int iterations;
         const std::string word = RandomWord(random, 10, iterations);
         if (std::count(word.begin(), word.end(), 'F') == 1) iterations = 1 + static_cast<int>(random() % 20);
-        Drawing d{word, std::to_string(1 + random() % iterations), steps[random() % 7],
+        Drawing d{word,
+                  std::to_string(1 + random() % iterations),
+                  steps[random() % 7],
                   std::to_string(static_cast<int>(random() % 720) - 360),
-                  std::to_string(static_cast<int>(random() % 720) - 360), starts[random() % 7],
-                  starts[random() % 7], starts[random() % 7]};
+                  std::to_string(static_cast<int>(random() % 720) - 360),
+                  starts[random() % 7],
+                  starts[random() % 7],
+                  starts[random() % 7]};
         if (random() % 4 == 0) {  // the turtle placed away from the pen
             d.placed = true;
             d.startX = static_cast<float>(static_cast<int>(random() % 800) - 400);
@@ -485,8 +485,10 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsForRandomDrawings)
         // on some point within a few thousand pixels of the area.
         PixelView view;
         if (random() % 2 == 0) {
-            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 37) - 12);
-            const double cx = static_cast<double>(random() % 8000) - 4000, cy = static_cast<double>(random() % 8000) - 4000;
+            view.scale =
+                std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 37) - 12);
+            const double cx = static_cast<double>(random() % 8000) - 4000,
+                         cy = static_cast<double>(random() % 8000) - 4000;
             view.offsetX = 318 - view.scale * cx;
             view.offsetY = 250 - view.scale * cy;
         }
@@ -521,11 +523,14 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsUnderTurns)
     double jumped = 0;
     int byTheRule = 0;
     for (const Drawing& d : drawings) {
-        const Turn turn{static_cast<double>(random() % 7200) / 10 - 360, static_cast<double>(random() % 3600) / 10 - 180};
+        const Turn turn{static_cast<double>(random() % 7200) / 10 - 360,
+                        static_cast<double>(random() % 3600) / 10 - 180};
         PixelView view;
         if (random() % 2 == 0) {
-            view.scale = std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 25) - 12);
-            const double cx = static_cast<double>(random() % 4000) - 2000, cy = static_cast<double>(random() % 4000) - 2000;
+            view.scale =
+                std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000, static_cast<int>(random() % 25) - 12);
+            const double cx = static_cast<double>(random() % 4000) - 2000,
+                         cy = static_cast<double>(random() % 4000) - 2000;
             view.offsetX = 318 - view.scale * cx;
             view.offsetY = 250 - view.scale * cy;
         }

@@ -141,7 +141,8 @@ TEST(Line, ShortLinesAndPolylinesFollowTheRule)
         for (int x0 = -2; x0 < w + 2; ++x0)
             for (int dy = -5; dy <= 5; ++dy)
                 for (int dx = -5; dx <= 5; ++dx)
-                    ASSERT_EQ(Draw(w, h, {x0, y0}, {x0 + dx, y0 + dy}), Expected(RuleLine(x0, y0, x0 + dx, y0 + dy), w, h))
+                    ASSERT_EQ(Draw(w, h, {x0, y0}, {x0 + dx, y0 + dy}),
+                              Expected(RuleLine(x0, y0, x0 + dx, y0 + dy), w, h))
                         << x0 << "," << y0 << " by " << dx << "," << dy;
 
     std::mt19937 random(11);
@@ -224,8 +225,9 @@ TEST(Line, FarLinesStayWithinAPixelOfTheLine)
         // One end near the area, or both far; the line aimed through it.
         const FarPoint through{static_cast<double>(random() % w), static_cast<double>(random() % h)};
         const FarPoint from{farValue(), farValue()};
-        const FarPoint to = n % 2 == 0 ? FarPoint{static_cast<double>(random() % (3 * w)) - w, 7}
-                                       : FarPoint{std::trunc(2 * through.x - from.x), std::trunc(2 * through.y - from.y)};
+        const FarPoint to = n % 2 == 0
+                                ? FarPoint{static_cast<double>(random() % (3 * w)) - w, 7}
+                                : FarPoint{std::trunc(2 * through.x - from.x), std::trunc(2 * through.y - from.y)};
         Canvas canvas(w, h);
         canvas.MoveToFar(from);
         canvas.LineToFar(to);
@@ -239,14 +241,17 @@ TEST(Line, FarLinesStayWithinAPixelOfTheLine)
             // of the line near the area, where extended precision is exact.
             const long double anchorX = n % 2 == 0 ? to.x : (static_cast<long double>(from.x) + to.x) / 2;
             const long double anchorY = n % 2 == 0 ? to.y : (static_cast<long double>(from.y) + to.y) / 2;
-            const long double ideal = xMajor ? anchorY + (x - anchorX) * (dy / dx) : anchorX + (y - anchorY) * (dx / dy);
+            const long double ideal =
+                xMajor ? anchorY + (x - anchorX) * (dy / dx) : anchorX + (y - anchorY) * (dx / dy);
             ASSERT_LE(std::fabs(static_cast<long double>(minor) - ideal), 1.0L) << "run " << n;
         }
         drawn += !majors.empty();
 
         Canvas one(w, h), many(w, h);
-        const std::vector<float> xs = {static_cast<float>(through.x), static_cast<float>(to.x), static_cast<float>(from.x)};
-        const std::vector<float> ys = {static_cast<float>(through.y), static_cast<float>(to.y), static_cast<float>(from.y)};
+        const std::vector<float> xs = {static_cast<float>(through.x), static_cast<float>(to.x),
+                                       static_cast<float>(from.x)};
+        const std::vector<float> ys = {static_cast<float>(through.y), static_cast<float>(to.y),
+                                       static_cast<float>(from.y)};
         one.MoveToFar(from);
         many.MoveToFar(from);
         for (size_t i = 0; i < xs.size(); ++i) one.LineToFar({std::trunc(double{xs[i]}), std::trunc(double{ys[i]})});

@@ -3,11 +3,11 @@
 // or its refusal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "output/output_path.h"
 #include "run_command.h"
@@ -16,7 +16,7 @@ namespace {
 
 struct Case {
     const char* name;
-    int reason;          // 0 where the name resolves
+    int reason;           // 0 where the name resolves
     const char* reached;  // the name in its folder
     bool exists;
 };
@@ -25,19 +25,16 @@ TEST(OutputPath, FollowsLinksAsTheKernelDoes)
 {
     const std::string dir = testing::TempDir() + "output_path";
     Shell("rm -rf " + dir + " && mkdir -p " + dir + "/sub && cd " + dir +
-          " && echo x >file && ln -s file rel && ln -s " + dir + "/sub/new.svg abs && ln -s sub/../file up && "
+          " && echo x >file && ln -s file rel && ln -s " + dir +
+          "/sub/new.svg abs && ln -s sub/../file up && "
           "ln -s loop loop && ln -s file/x notdir && ln -s rel chain");
     const Case cases[] = {
-        {"file", 0, "file", true},
-        {"rel", 0, "file", true},
-        {"chain", 0, "file", true},
-        {"up", 0, "file", true},
+        {"file", 0, "file", true},      {"rel", 0, "file", true},
+        {"chain", 0, "file", true},     {"up", 0, "file", true},
         {"abs", 0, "new.svg", false},  // a dangling link is written through, as cp does
-        {"sub/", 0, "sub", true},  // a folder, which the output refuses
-        {"file/", ENOTDIR, "", false},
-        {"loop", ELOOP, "", false},
-        {"notdir", ENOTDIR, "", false},
-        {"missing/x.svg", ENOENT, "", false},
+        {"sub/", 0, "sub", true},      // a folder, which the output refuses
+        {"file/", ENOTDIR, "", false},  {"loop", ELOOP, "", false},
+        {"notdir", ENOTDIR, "", false}, {"missing/x.svg", ENOENT, "", false},
     };
     for (const Case& c : cases) {
         OutputPath path;
@@ -63,7 +60,8 @@ TEST(OutputPath, ProtectedLinksAreRefusedToOthers)
     if (geteuid() == 0) {
         ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
     }
-    struct stat tmp {}, info {};
+    struct stat tmp {
+    }, info{};
     ASSERT_EQ(stat("/tmp", &tmp), 0);
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     if ((tmp.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || tmp.st_uid == info.st_uid) {

@@ -2,11 +2,11 @@
 #pragma once
 // The pixels of an 8-bit, non-interlaced RGB or RGBA PNG, as our writer and
 // rsvg-convert write them, for tests that compare pictures.
+#include <zlib.h>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 struct Picture {
     int width = 0, height = 0;

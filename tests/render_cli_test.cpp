@@ -3,6 +3,9 @@
 // executable.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -11,19 +14,16 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/camera/projection.h"
 #include "engine_fixture.h"
+#include "platform/float_ops.h"
 #include "png_reader.h"
 #include "render/interrupts.h"
 #include "run_command.h"
 #include "walk_reference.h"
-#include "platform/float_ops.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
         "-p0 --word ++F**F--F --iterations 2 --alpha=-90 --beta -45 --path --",
         "--path --beta -45 -p 0 --alpha -90 --iterations=2 --word=++F**F--F",
         "--preset 0 --word F --word ++F**F--F --iterations 2 --alpha -90 --beta -45 --path",  // the last wins
-        "--pres 0 --wo ++F**F--F --it 2 --al -90 --be -45 --pa",                            // unambiguous prefixes
+        "--pres 0 --wo ++F**F--F --it 2 --al -90 --be -45 --pa",                              // unambiguous prefixes
     };
     for (const char* args : sameDrawing) {
         const Outcome run = Render(args);
@@ -60,16 +60,15 @@ TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
     }
     // A text may start with "-", and an empty text is a text.
     EXPECT_EQ(Render("--word -f --path 2>&1 >/dev/null").out, "fractal-render: Wrong L_system !!! (--word \"-f\")\n");
-    EXPECT_EQ(Render("--step= --path 2>&1 >/dev/null").out,
-              "fractal-render: Some incorrect data !!! (--step \"\")\n");
+    EXPECT_EQ(Render("--step= --path 2>&1 >/dev/null").out, "fractal-render: Some incorrect data !!! (--step \"\")\n");
 
     const Outcome version = Render("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "fractal-render " FRACTAL_VERSION "\n");
     const Outcome help = Render("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--preset", "--word", "--iterations", "--step", "--alpha", "--beta", "--x", "--y",
-                               "--z", "--output", "--path", "--size", "--quiet", "--help", "--version"})
+    for (const char* option : {"--preset", "--word", "--iterations", "--step", "--alpha", "--beta", "--x", "--y", "--z",
+                               "--output", "--path", "--size", "--quiet", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -279,8 +278,7 @@ TEST(RenderProgress, TerminalsAreSpared)
 {
     const std::string render = std::string(FRACTAL_RENDER) + " ";
     for (const char* target : {"-", "/dev/tty", "/dev/stdout"}) {
-        const Outcome binary =
-            Shell("script -qefc '" + render + "-o " + target + " -f png; echo status $?' /dev/null");
+        const Outcome binary = Shell("script -qefc '" + render + "-o " + target + " -f png; echo status $?' /dev/null");
         EXPECT_NE(binary.out.find("a PNG picture is not written to a terminal"), std::string::npos) << binary.out;
         EXPECT_NE(binary.out.find("status 1"), std::string::npos) << binary.out;
         EXPECT_EQ(binary.out.find("PNG\r\n"), std::string::npos);
@@ -307,8 +305,8 @@ TEST(RenderOutputs, MemoryExhaustedIsAMessageAndTouchesNothing)
 #endif
     const std::string png = Temp("memory.png");
     Shell("echo old > " + png);
-    const Outcome run = Shell("ulimit -v 200000 && " + std::string(FRACTAL_RENDER) + " --size 16384x16384 -o " + png +
-                              " 2>&1");
+    const Outcome run =
+        Shell("ulimit -v 200000 && " + std::string(FRACTAL_RENDER) + " --size 16384x16384 -o " + png + " 2>&1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "fractal-render: memory exhausted\n");
     EXPECT_EQ(ReadFile(png), "old\n");
@@ -359,7 +357,8 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
         PixelView v{};
         const bool hex = std::string(view).find("0x") != std::string::npos;
         if (!hex) std::sscanf(view, "%lf,%lf,%lf", &v.scale, &v.offsetX, &v.offsetY);
-        const Outcome out = Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 2 --path --view " + view);
+        const Outcome out =
+            Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 2 --path --view " + view);
         if (hex) {
             EXPECT_EQ(out.status, 2) << "hexadecimal is not a form --view takes";
             continue;
@@ -392,14 +391,16 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
 TEST(RenderTurn, ThePathIsThatOfTheEngineTurned)
 {
     for (const char* turn : {"30,-15", "-90.5,45", "0,90"}) {
-        const Outcome out = Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 5 --path --turn " + turn);
+        const Outcome out =
+            Shell("LC_ALL=sk_SK.UTF-8 " + std::string(FRACTAL_RENDER) + " --preset 5 --path --turn " + turn);
         ASSERT_EQ(out.status, 0) << turn;
         RecordingHost recorder;
         Fractal fractal(recorder);
         DrawingRequest request(PresetTexts(5));
         std::sscanf(turn, "%lf,%lf", &request.turn.across, &request.turn.tilt);
         Ready(fractal, request);
-        std::string expected = std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
+        std::string expected =
+            std::to_string(recorder.canvas.PenPos().x) + " " + std::to_string(recorder.canvas.PenPos().y) + "\n";
         fractal.Draw();
         for (const Point& p : recorder.ends) expected += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
         EXPECT_EQ(out.out, expected) << turn;
@@ -430,14 +431,16 @@ TEST(RenderTurn, ATurntableIsAnAnimatedPngWhoseFirstFrameIsThePicture)
         for (size_t at = 8; at + 12 <= png.size();) {
             const uint32_t n = (uint32_t{static_cast<unsigned char>(png[at])} << 24) |
                                (uint32_t{static_cast<unsigned char>(png[at + 1])} << 16) |
-                               (uint32_t{static_cast<unsigned char>(png[at + 2])} << 8) | static_cast<unsigned char>(png[at + 3]);
+                               (uint32_t{static_cast<unsigned char>(png[at + 2])} << 8) |
+                               static_cast<unsigned char>(png[at + 3]);
             out.push_back({png.substr(at + 4, 4), png.substr(at + 8, n)});
             at += 12 + n;
         }
         return out;
     };
     auto u32 = [](const std::string& s, size_t at) {
-        return (uint32_t{static_cast<unsigned char>(s[at])} << 24) | (uint32_t{static_cast<unsigned char>(s[at + 1])} << 16) |
+        return (uint32_t{static_cast<unsigned char>(s[at])} << 24) |
+               (uint32_t{static_cast<unsigned char>(s[at + 1])} << 16) |
                (uint32_t{static_cast<unsigned char>(s[at + 2])} << 8) | static_cast<unsigned char>(s[at + 3]);
     };
     const std::string spin = Temp("spin.png"), first = Temp("spin_first.png"), quarter = Temp("spin_quarter.png");
@@ -596,8 +599,7 @@ TEST(RenderObj, EveryMoveIsAVertexAndTheCommentKeepsTheFieldsOnOneLine)
 TEST(RenderJumps, ThePictureIsThatOfEveryMoveWalked)
 {
     const std::vector<std::pair<Drawing, std::string>> cases = {
-        {{"F++**F--**F", "14", "3", "120", "47", "180", "450", "780"},
-         "--preset 6 --iterations 14"},
+        {{"F++**F--**F", "14", "3", "120", "47", "180", "450", "780"}, "--preset 6 --iterations 14"},
         {{"F+FF-F*F/FF+F-F*FF/F", "6", "3", "90", "90", "180", "450", "780"},
          "--preset 6 --word F+FF-F*F/FF+F-F*FF/F --iterations 6 --alpha 90 --beta 90"},
         {{"FFFFFFFFFFFFFFFFFFFF", "5", "120", "151", "45", "-100", "530", "450"},
@@ -638,8 +640,9 @@ TEST(RenderStandardStreams, FailedWritesAreReportedAndNoOutputTakesADescriptor)
     const Case cases[] = {
         // The path printed failed: the SVG beside it is not put in place either.
         {"--preset 0 --path -o " + svg + " 2>&1 >&-", 1,
-         "fractal-render: " + svg + ": not written, as another output failed\n"
-         "fractal-render: write error: Bad file descriptor\n"},
+         "fractal-render: " + svg +
+             ": not written, as another output failed\n"
+             "fractal-render: write error: Bad file descriptor\n"},
         {"--path 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
         {"--version 2>&1 >/dev/full", 1, "fractal-render: write error: No space left on device\n"},
         {"--help 2>&1 >&-", 1, "fractal-render: write error: Bad file descriptor\n"},
@@ -770,7 +773,8 @@ TEST(RenderOutputs, ReplacesAFileAsCpDoes)
 
     // The replaced file's permission bits stay; other hard links see the
     // new contents (written in place).
-    Shell("cd " + dir + " && echo old >private.png && chmod 600 private.png && echo old >linked.png && "
+    Shell("cd " + dir +
+          " && echo old >private.png && chmod 600 private.png && echo old >linked.png && "
           "ln linked.png other.png");
     EXPECT_EQ(Render(draw + dir + "/private.png").status, 0);
     EXPECT_EQ(mode(dir + "/private.png"), 0600u);
@@ -790,7 +794,8 @@ TEST(RenderOutputs, ReplacesAFileAsCpDoes)
         GTEST_SKIP() << "setpriv cannot run as an unprivileged user here";
     }
     const std::string user = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(FRACTAL_RENDER) + " ";
-    Shell("cd " + dir + " && echo old >theirs.png && chmod 644 theirs.png && mkdir shut && echo old >shut/open.png && "
+    Shell("cd " + dir +
+          " && echo old >theirs.png && chmod 644 theirs.png && mkdir shut && echo old >shut/open.png && "
           "chmod 666 shut/open.png && chmod 755 shut");
     const Outcome refused = Shell(user + draw + dir + "/theirs.png 2>&1");
     EXPECT_EQ(refused.status, 1);
@@ -808,7 +813,8 @@ TEST(RenderOutputs, ReplacesAFileAsCpDoes)
 TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
 {
     const std::string drawing = "--preset 2 ";
-    const std::pair<const char*, const char*> types[] = {{"png", "png"}, {"svg", "svg"}, {"obj", "obj"}, {"plot", "plot.svg"}};
+    const std::pair<const char*, const char*> types[] = {
+        {"png", "png"}, {"svg", "svg"}, {"obj", "obj"}, {"plot", "plot.svg"}};
     for (const auto& [type, ending] : types) {
         const std::string file = Temp(std::string("format.") + ending), plain = Temp("format-plain");
         ASSERT_EQ(Render(drawing + "-o " + file).status, 0) << type;

@@ -4,13 +4,13 @@
 // refusal gives the system's reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 #include <vector>
 
 #include "run_command.h"
@@ -78,7 +78,9 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "mkdir fs && unshare -m sh -c 'mount -t tmpfs -o size=64k none fs && head -c 40000 /dev/zero >fs/filler && "
          "head -c 20000 /dev/urandom >fs/y.png && ln fs/y.png fs/z.png && cp fs/y.png before && "
          "$R --size 3000x3000 -o fs/y.png; echo status $?; cmp fs/y.png before && echo kept'",
-         {"cannot write fs/y.png: No space left on device", "status 1", "kept"}, {}, true},
+         {"cannot write fs/y.png: No space left on device", "status 1", "kept"},
+         {},
+         true},
         // Another writer holds the file: this one waits, and an interruption
         // while it waits leaves the file as it was.
         {"locked_target",
@@ -86,12 +88,14 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "flock -o y.png sh -c '$R -o y.png & echo $! >pid; sleep 1; echo \"locked: $(cat y.png)\"' && "
          "for i in $(seq 200); do kill -0 $(cat pid) 2>/dev/null || break; sleep 0.1; done; "
          "cmp z.png reference.png && echo replaced",
-         {"locked: old", "replaced"}, {}},
+         {"locked: old", "replaced"},
+         {}},
         {"interrupted_while_waiting",
          "echo old >y.png && ln y.png z.png && "
          "flock -o y.png sh -c '$R -o y.png & p=$!; sleep 1; kill -TERM $p; wait $p; echo status $?'; "
          "echo \"now: $(cat z.png)\"; ls -A",
-         {"status 143", "now: old"}, {".y.png"}},
+         {"status 143", "now: old"},
+         {".y.png"}},
         // One failing output: the others keep their old files, and the reason
         // is the failing writer's own.
         {"one_output_fails",
@@ -103,16 +107,22 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
         {"stack_overflow",
          "echo good >a.png && echo good >a.obj && $R --iterations 999999999 -o a.png -o a.obj; echo status $?; "
          "cat a.png a.obj",
-         {"fractal-render: Stack overflow", "status 1", "good\ngood"}, {}},
+         {"fractal-render: Stack overflow", "status 1", "good\ngood"},
+         {}},
         {"sticky_folder_of_another",
          "mkdir -m 1777 sticky && echo old >sticky/f.png && chmod 666 sticky/f.png && "
          "setpriv --reuid=65534 --regid=65534 --clear-groups $R -o sticky/f.png; echo status $?; "
          "head -c 4 sticky/f.png | tail -c 3; echo; stat -c %u sticky/f.png; ls -A sticky",
-         {"status 0", "PNG\n0\nf.png\n"}, {}, true},
+         {"status 0", "PNG\n0\nf.png\n"},
+         {},
+         true},
         {"no_proc",
          "echo old >old.png && unshare -m sh -c 'umount -l /proc && $R -o new.svg -o old.png; echo status $?' && "
          "head -c 4 old.png | tail -c 3; echo; ls -A",
-         {"status 0", "PNG\nnew.svg\nold.png\n"}, {}, true, true},
+         {"status 0", "PNG\nnew.svg\nold.png\n"},
+         {},
+         true,
+         true},
         // Huge paths: refused at once, with the estimate.
         {"huge_path",
          "$R " + kSixtyF + " --iterations 9 -o huge.svg -o huge.obj; echo status $?; ls -A",
@@ -120,35 +130,47 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          {"huge.svg\n", "huge.obj\n"}},
         {"above_max_size",
          "$R " + kSixtyF + " --iterations 4 --max-size 10M -o big.svg; echo status $?; ls -A",
-         {"big.svg would take about 2", "more than --max-size allows (10 MB)", "status 1"}, {"big.svg\n"}},
+         {"big.svg would take about 2", "more than --max-size allows (10 MB)", "status 1"},
+         {"big.svg\n"}},
         {"stopped_path_says_so",
          "timeout -s INT 1.5 " + draw + " -o - -f svg | tail -c 60; timeout -s INT 1.5 " + draw +
              " -o - -f obj | tail -c 60",
-         {" of 1000000000000 lines -->\n</svg>\n", "# stopped after "}, {}},
+         {" of 1000000000000 lines -->\n</svg>\n", "# stopped after "},
+         {}},
         // Without unnamed files: a temporary named after its output, gone
         // whatever catchable signal ends the program.
         {"no_unnamed_files_pipe_closed",
          "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw + " --path -o x.svg -o x.png | head -c 4; echo; ls -A",
-         {}, {".x.svg", ".x.png", "x.png\n"}},
+         {},
+         {".x.svg", ".x.png", "x.png\n"}},
         // (SIGQUIT, like SIGINT, is ignored in a script's background job.)
         {"no_unnamed_files_signals",
          "for s in PIPE USR1 USR2 ALRM; do SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw +
-             " -o x.png -o y.png & p=$!; sleep 1; echo temporaries $(ls -A | grep -c '^\\.x\\.png\\.'); kill -$s $p; wait $p; "
+             " -o x.png -o y.png & p=$!; sleep 1; echo temporaries $(ls -A | grep -c '^\\.x\\.png\\.'); kill -$s $p; "
+             "wait $p; "
              "echo status $?; done; ls -A",
          {"status 141", "status 138", "status 140", "status 142"},
          {"temporaries 0", ".x.png.", ".y.png.", "x.png\n"}},
         {"no_unnamed_files_killed",
-         "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw + " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
-         {".x.png.\n"}, {}},
+         "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw +
+             " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
+         {".x.png.\n"},
+         {}},
         {"no_unnamed_files_written",
-         "echo old >in.png && ln in.png place.png && SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo status $?; ls -A",
-         {"status 0", "in.png\nnew.png\nplace.png\n"}, {".new.png."}},
+         "echo old >in.png && ln in.png place.png && SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo "
+         "status $?; ls -A",
+         {"status 0", "in.png\nnew.png\nplace.png\n"},
+         {".new.png."}},
         // Replacing as cp does.
         {"owner_kept",
          "echo old >t.png && chown 65534:65534 t.png && chmod 600 t.png && $R -o t.png && stat -c '%u:%g %a' t.png",
-         {"65534:65534 600"}, {}, true},
-        {"link_loop", "ln -s a.png b.png && ln -s b.png a.png && $R -o a.png; echo status $?; ls -A",
-         {"cannot write a.png: Too many levels of symbolic links", "status 1", "a.png\nb.png\n"}, {}},
+         {"65534:65534 600"},
+         {},
+         true},
+        {"link_loop",
+         "ln -s a.png b.png && ln -s b.png a.png && $R -o a.png; echo status $?; ls -A",
+         {"cannot write a.png: Too many levels of symbolic links", "status 1", "a.png\nb.png\n"},
+         {}},
         // Links followed as the kernel follows them: with fs.protected_symlinks
         // on, another user's link in a sticky folder all may write leads
         // nowhere, as cp finds.
@@ -156,7 +178,9 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "
          "chown -h 65534 sticky/out.png && SHIM_PROTECTED_SYMLINKS=1 LD_PRELOAD=$SHIM $R -o sticky/out.png; "
          "echo status $?; cat victim.png; ls -A sticky",
-         {"cannot write sticky/out.png: Permission denied", "status 1", "good\nout.png\n"}, {}, true},
+         {"cannot write sticky/out.png: Permission denied", "status 1", "good\nout.png\n"},
+         {},
+         true},
         // One file by two names: refused at once, whatever the names.
         {"same_file_twice",
          "echo old >h.png && ln h.png h2.png && timeout 20 $R --preset 2 -o h.png -o h2.png; echo status $?; "
@@ -190,12 +214,15 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "echo old >real.svg && touch m.svg && echo old >a.png && unshare -m sh -c "
          "'mount --bind real.svg m.svg && $R --preset 2 -o a.png -o m.svg; echo status $?'; "
          "head -c 5 real.svg; echo; head -c 4 a.png | tail -c 3; echo; ls -A",
-         {"status 0", "<?xml\nPNG\na.png\nm.svg\nreal.svg\n"}, {"busy"}, true},
+         {"status 0", "<?xml\nPNG\na.png\nm.svg\nreal.svg\n"},
+         {"busy"},
+         true},
         // A signal while the outputs are placed waits for them, and says so.
         {"signal_while_placing",
          "echo old >a.png && (SHIM_RENAME_SLOW=a.png LD_PRELOAD=$SHIM $R --preset 2 -o a.png -o b.svg & p=$!; "
          "sleep 1; kill -TERM $p; wait $p; echo status $?); head -c 4 a.png | tail -c 3; echo; ls -A",
-         {"the outputs are complete and in place", "status 143", "PNG\na.png\nb.svg\n"}, {".a.png"}},
+         {"the outputs are complete and in place", "status 143", "PNG\na.png\nb.svg\n"},
+         {".a.png"}},
         // Descriptors by name: the file behind them, written in place through
         // them, even deleted; the text of their link names no file.
         {"descriptor_files",
@@ -204,7 +231,8 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "exec 4>e.svg && rm e.svg && $R --preset 2 -o /dev/stdout -f svg >&4; echo status $?; "
          "cmp /dev/fd/4 ref.svg && echo same; exec 5>f.svg && $R --preset 2 -o /proc/self/fd/5 -f svg; "
          "cmp f.svg ref.svg && echo same; ls -A",
-         {"status 0\nsame\nstatus 0\nsame\nsame\nf.svg\nref.svg\n"}, {"deleted"}},
+         {"status 0\nsame\nstatus 0\nsame\nsame\nf.svg\nref.svg\n"},
+         {"deleted"}},
         // Each culprit named: the temporary directory, a descriptor or file
         // size limit.
         {"tmpdir_full",
@@ -212,10 +240,13 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
          "head -c 8192 /dev/zero >tmp/fill 2>/dev/null; TMPDIR=$PWD/tmp $R --preset 2 -o t.svg; echo status $?'; "
          "cat t.svg",
          {"t.svg would take about 8.4 kB, but only 0 B are free in the temporary directory", "(TMPDIR)", "status 1",
-          "old"}, {"on its file system"}, true},
+          "old"},
+         {"on its file system"},
+         true},
         {"own_limits",
          "echo old >t.svg && ln t.svg t2.svg && (ulimit -f 1; $R --preset 2 -o t.svg); cat t.svg",
-         {"cannot write t.svg: File too large", "old"}, {"TMPDIR"}},
+         {"cannot write t.svg: File too large", "old"},
+         {"TMPDIR"}},
         // Names in messages quoted as GNU tools quote them.
         {"quoted_names",
          "$R -o 'a b/x.png'; $R -o 'c:d/x.png'; $R -o \"$(printf 'e\\233f')/x.png\"",
@@ -226,15 +257,20 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
         {"descriptor_names",
          "$R -o /dev/stdout -f svg | head -c 5; echo; $R -o /proc/self/fd/1 -f obj | head -c 2; echo; "
          "$R --preset 0 -o /dev/stderr -f path 2>&1 >/dev/null | head -n 1",
-         {"<?xml\n# \n318 131\n"}, {}},
+         {"<?xml\n# \n318 131\n"},
+         {}},
         {"no_dev_null",
          "unshare -m sh -c 'mount -t tmpfs none /dev && exec $R -o x.svg <&- >&- 2>&-'; echo status $?; ls -A",
-         {"status 2"}, {"x.svg"}, true, true},
+         {"status 2"},
+         {"x.svg"},
+         true,
+         true},
         // The temporary directory's own errors name it.
         {"tmpdir_missing",
          "echo old >y.png && ln y.png z.png && TMPDIR=/nonexistent $R -o y.png; echo status $?; cat y.png",
          {"cannot write y.png through the temporary directory /nonexistent (TMPDIR): No such file or directory",
-          "status 1", "old"}, {}},
+          "status 1", "old"},
+         {}},
         // What the user typed is shown, not acted on.
         {"control_characters",
          "$R --step \"$(printf '1\\033]0;PWNED\\007\\033[2J')\" -o x.png; $R --word \"$(printf 'F\\nfractal-render: "
@@ -246,12 +282,15 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
     const bool root = Root();
     for (const Case& c : cases) {
         if ((c.root && !root) || (c.unsanitized && kSanitized)) {
-            std::printf("skipped %s: %s\n", c.name, c.root ? "needs root and mount namespaces" : "sanitizers need /proc and /dev");
+            std::printf("skipped %s: %s\n", c.name,
+                        c.root ? "needs root and mount namespaces" : "sanitizers need /proc and /dev");
             continue;
         }
         const Outcome run = Script(Fresh(c.name), c.script);
-        for (const std::string& part : c.says) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
-        for (const std::string& part : c.never) EXPECT_EQ(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+        for (const std::string& part : c.says)
+            EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+        for (const std::string& part : c.never)
+            EXPECT_EQ(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
     }
 }
 

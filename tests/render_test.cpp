@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "saving/drawing_export.h"
 #include "paths/path_writers.h"
 #include "run_command.h"
+#include "saving/drawing_export.h"
 
 namespace {
 
@@ -84,8 +84,9 @@ TEST(Render, FieldTextsCommentEscapesWhatCouldBreakTheLine)
     fields[static_cast<size_t>(Field::Edit1)] = "F\nv 1 2 3";
     fields[static_cast<size_t>(Field::Edit3)] = "\"2\\\x7F";
     const std::string comment = FieldTextsComment("me", fields);
-    EXPECT_EQ(comment, "me: word \"F\\x0Av 1 2 3\" iterations \"\" step \"\\x222\\x5C\\x7F\" alpha \"\" beta \"\" "
-                       "x \"\" y \"\" z \"\"");
+    EXPECT_EQ(comment,
+              "me: word \"F\\x0Av 1 2 3\" iterations \"\" step \"\\x222\\x5C\\x7F\" alpha \"\" beta \"\" "
+              "x \"\" y \"\" z \"\"");
 }
 
 // The size an export is estimated at, against the file it writes: never
@@ -109,7 +110,8 @@ TEST(Export, EstimatedSizesErrHighButNotFar)
         drawing.stoppedAt = c.stoppedAt;
         for (PathFormat format : {PathFormat::Svg, PathFormat::Obj}) {
             int reason = 0;
-            ASSERT_EQ(ExportDrawing("test", drawing, format, path, [](uint64_t, double) { return true; }, reason),
+            ASSERT_EQ(ExportDrawing(
+                          "test", drawing, format, path, [](uint64_t, double) { return true; }, reason),
                       ExportOutcome::Written);
             std::ifstream written(path, std::ios::binary | std::ios::ate);
             const double actual = static_cast<double>(written.tellg());

@@ -2,9 +2,9 @@
 #pragma once
 // Runs a shell command line and keeps what it writes on standard output and
 // its exit status.
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 struct Outcome {
     int status;  // -1 when it did not exit normally

@@ -72,10 +72,12 @@ TEST(SightCaption, FiguresInTheLocalesSeparators)
         const NumberStyle& style;
         const char* text;
     } cases[] = {
-        {1.41421356, 2, sk, "1,41"}, {2.5, 2, c, "2.5"},        {1024, 0, sk, "1\u00a0024"},
-        {1099511627776, 0, c, "1099511627776"},                  {0.125, 2, c, "0.13"},  // a tie goes away from zero
-        {9.995, 2, c, "9.99"},   // 9.99499999… exactly
-        {9.9951, 2, c, "10"},    {179.96, 1, c, "180"},          {-0.04, 1, c, "0"},     {-12.25, 1, c, "-12.3"},
+        {1.41421356, 2, sk, "1,41"}, {2.5, 2, c, "2.5"},
+        {1024, 0, sk, "1\u00a0024"}, {1099511627776, 0, c, "1099511627776"},
+        {0.125, 2, c, "0.13"},  // a tie goes away from zero
+        {9.995, 2, c, "9.99"},  // 9.99499999… exactly
+        {9.9951, 2, c, "10"},        {179.96, 1, c, "180"},
+        {-0.04, 1, c, "0"},          {-12.25, 1, c, "-12.3"},
     };
     for (const Case& k : cases) EXPECT_EQ(FixedText(k.value, k.decimals, k.style), k.text) << k.value;
 

@@ -29,8 +29,8 @@
 #include "ui/drawing_progress.h"
 #include "ui/drawing_runner.h"
 #include "ui/image_view.h"
-#include "ui/main_window.h"
 #include "ui/legend_window.h"
+#include "ui/main_window.h"
 #include "ui/up_down.h"
 
 struct Box {
@@ -134,4 +134,3 @@ inline void DrawAndThen(std::function<void()> during, int afterMs = 300)
     QTimer::singleShot(afterMs, during);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
 }
-

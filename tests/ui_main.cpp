@@ -3,11 +3,11 @@
 // offscreen platform unless another is asked for.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
 #include <cstdlib>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the window: the dialog, the type a name is written in, the
 // reasons for a failure, the size of an export, and the keyboard afterwards.
+#include <sys/statvfs.h>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
+#include <QTreeView>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <sys/statvfs.h>
 
 #include "ui/drawing_saver.h"
 #include "ui/translations.h"
@@ -180,13 +180,13 @@ TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
         dialog.setDirectory(folder);
         auto* view = dialog.findChild<QTreeView*>("treeView");
         auto* model = dialog.findChild<QFileSystemModel*>();
-        loaded = view != nullptr && model != nullptr && QTest::qWaitFor([&] {
-            return model->rowCount(model->index(QDir(folder).absolutePath())) == 3;
-        });
+        loaded = view != nullptr && model != nullptr &&
+                 QTest::qWaitFor([&] { return model->rowCount(model->index(QDir(folder).absolutePath())) == 3; });
         QTest::qWait(50);
         if (loaded) {
             for (int column = 1; column < 4; ++column)
-                columns.emplace_back(view->header()->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                columns.emplace_back(view->header()->sectionSize(column),
+                                     static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
                                      view->header()->sectionSizeHint(column));
             viewport = view->viewport()->width();
             for (int column = 0; column < 4; ++column) sections += view->header()->sectionSize(column);
@@ -261,7 +261,8 @@ TEST_F(Windows, AHugeExportIsAskedAboutFirstAndRefusedWithoutRoom)
     EXPECT_FALSE(Form1->SaveDrawing({svg, SaveType::Svg}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Súbor %1 by mal asi 210 PB, ale na disku je voľných len ").arg(svg)))
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QString::fromUtf8("Súbor %1 by mal asi 210 PB, ale na disku je voľných len ").arg(svg)))
         << boxes[0].text.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QDir(folder).removeRecursively();

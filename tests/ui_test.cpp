@@ -18,7 +18,7 @@ TEST_F(Windows, StartShowsPresetSevenDrawnAndTheSelectorAtZero)
 TEST_F(Windows, SelectorStepsThroughThePresetsAndWrapsBothWays)
 {
     const std::pair<UpDown::Button, int> clicks[] = {
-        {UpDown::Down, 7}, {UpDown::Up, 0}, {UpDown::Up, 1}, {UpDown::Up, 2}, {UpDown::Up, 3}, {UpDown::Up, 4},
+        {UpDown::Down, 7}, {UpDown::Up, 0}, {UpDown::Up, 1}, {UpDown::Up, 2}, {UpDown::Up, 3},   {UpDown::Up, 4},
         {UpDown::Up, 5},   {UpDown::Up, 6}, {UpDown::Up, 7}, {UpDown::Up, 0}, {UpDown::Down, 7}, {UpDown::Down, 6},
     };
     for (const auto& [button, preset] : clicks) {
@@ -122,17 +122,23 @@ TEST_F(Windows, PlacementCentresTheOuterFrameTruncatingTowardZero)
 TEST_F(Windows, ControlsStandWhereTheLayoutPutsThem)
 {
     const std::pair<QWidget*, QRect> layout[] = {
-        {Form1->Panel1, {0, 0, 764, 40}},      {Form1->Edit1, {276, 8, 217, 28}},   {Form1->select, {496, 9, 16, 26}},
-        {Form1->GroupBox1, {0, 36, 640, 520}}, {Form1->Image1, {2, 15, 636, 503}},  {Form1->Panel2, {640, 42, 130, 540}},
-        {Form1->Edit2, {40, 48, 15, 21}},      {Form1->Edit3, {42, 96, 30, 21}},    {Form1->Edit4, {42, 146, 30, 21}},
-        {Form1->Edit8, {42, 200, 30, 21}},     {Form1->Edit5, {42, 240, 30, 21}},   {Form1->Edit6, {42, 280, 30, 21}},
-        {Form1->Edit7, {42, 320, 30, 21}},     {Form1->Button1, {24, 376, 75, 25}},
+        {Form1->Panel1, {0, 0, 764, 40}},   {Form1->Edit1, {276, 8, 217, 28}},
+        {Form1->select, {496, 9, 16, 26}},  {Form1->GroupBox1, {0, 36, 640, 520}},
+        {Form1->Image1, {2, 15, 636, 503}}, {Form1->Panel2, {640, 42, 130, 540}},
+        {Form1->Edit2, {40, 48, 15, 21}},   {Form1->Edit3, {42, 96, 30, 21}},
+        {Form1->Edit4, {42, 146, 30, 21}},  {Form1->Edit8, {42, 200, 30, 21}},
+        {Form1->Edit5, {42, 240, 30, 21}},  {Form1->Edit6, {42, 280, 30, 21}},
+        {Form1->Edit7, {42, 320, 30, 21}},  {Form1->Button1, {24, 376, 75, 25}},
     };
     for (const auto& [widget, rect] : layout) EXPECT_EQ(widget->geometry(), rect) << widget->metaObject()->className();
 
     const std::pair<QLabel*, const char*> labels[] = {
-        {Form1->Label1, "Počet iterácií :"}, {Form1->Label2, "Dlžka F :"}, {Form1->Label3, "Uhol  alfa :"},
-        {Form1->Label7, "Uhol beta :"},      {Form1->Label4, "X :"},       {Form1->Label5, "Y :"},
+        {Form1->Label1, "Počet iterácií :"},
+        {Form1->Label2, "Dlžka F :"},
+        {Form1->Label3, "Uhol  alfa :"},
+        {Form1->Label7, "Uhol beta :"},
+        {Form1->Label4, "X :"},
+        {Form1->Label5, "Y :"},
         {Form1->Label6, "Z :"},
     };
     for (const auto& [label, text] : labels) {
@@ -352,7 +358,7 @@ std::string Vertices(const std::string& obj) { return obj.substr(obj.find('\n') 
 TEST_F(Windows, SavesTheDrawingOnScreenAsSvgAndObjEvenAfterItsFieldsChanged)
 {
     const std::string dir = testing::TempDir();
-    ClickArrow(UpDown::Down);  // preset 7, drawn again
+    ClickArrow(UpDown::Down);      // preset 7, drawn again
     Form1->Edit1->setText("FFF");  // edited since: not what the area shows
     Form1->Edit2->setText("3");
     const QString svg = QString::fromStdString(dir + "ui_test_drawing.svg");

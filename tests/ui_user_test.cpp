@@ -2,6 +2,7 @@
 // The windows as a new user finds them: readable fields whatever the style
 // or theme, the keys people expect, what shows behind a message, progress
 // that tells whether to wait.
+#include <sys/wait.h>
 #include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileDialog>
@@ -13,7 +14,6 @@
 #include <QTextLayout>
 #include <QTranslator>
 #include <memory>
-#include <sys/wait.h>
 
 #include "text/progress_text.h"
 #include "ui/translations.h"
@@ -46,8 +46,12 @@ int TextInk(QLineEdit* edit, const QString& text)
 TEST_F(Windows, EveryNumberFieldShowsItsWidestTextsWhole)
 {
     const std::pair<QLineEdit*, QStringList> fields[] = {
-        {Form1->Edit2, {"8"}},           {Form1->Edit3, {"-88", "888"}},   {Form1->Edit4, {"-88", "888"}},
-        {Form1->Edit8, {"-88", "888"}},  {Form1->Edit5, {"-888", "8888"}}, {Form1->Edit6, {"-888", "8888"}},
+        {Form1->Edit2, {"8"}},
+        {Form1->Edit3, {"-88", "888"}},
+        {Form1->Edit4, {"-88", "888"}},
+        {Form1->Edit8, {"-88", "888"}},
+        {Form1->Edit5, {"-888", "8888"}},
+        {Form1->Edit6, {"-888", "8888"}},
         {Form1->Edit7, {"-888", "8888"}},
     };
     for (const char* styleName : {"", "windows", "fusion"}) {
@@ -66,8 +70,8 @@ TEST_F(Windows, EveryNumberFieldShowsItsWidestTextsWhole)
             for (const QString& text : texts) {
                 const int ink = TextInk(&wide, text);
                 EXPECT_GT(ink, 0);
-                EXPECT_EQ(TextInk(edit, text), ink) << styleName << " " << edit->objectName().toStdString() << " "
-                                                    << text.toStdString();
+                EXPECT_EQ(TextInk(edit, text), ink)
+                    << styleName << " " << edit->objectName().toStdString() << " " << text.toStdString();
             }
             edit->setStyle(QApplication::style());
         }
@@ -150,7 +154,8 @@ TEST(Look, DarkTextOnTheInfoColourWhateverTheTheme)
 {
     const QPalette original = QApplication::palette();
     QPalette dark = original;
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, Qt::white);
     for (const QString& sheet : {QString(), QString("QLineEdit, QPlainTextEdit { color: #f0f0f0; }")}) {
         QApplication::setPalette(dark);
@@ -158,8 +163,8 @@ TEST(Look, DarkTextOnTheInfoColourWhateverTheTheme)
         Form1 = new TForm1();
         Form2 = new TForm2(Form1);
         Form1->show();
-        for (QWidget* widget : std::initializer_list<QWidget*>{Form1->Edit4, Form1->Edit5, Form1->Edit1,
-                                                               Form2->Memo1->viewport()}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{Form1->Edit4, Form1->Edit5, Form1->Edit1, Form2->Memo1->viewport()}) {
             const QImage image = widget->grab().toImage();
             // The background where there is no text, and the darkest ink.
             const QRgb background = image.pixel(image.width() / 2, image.height() - 4);
@@ -190,8 +195,7 @@ TEST(Progress, FiguresThatTellWhetherToWait)
         {slovak, 123456789, 1e16, 1,
          "123\u00A0456\u00A0789\nz 10\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\n123 M čiar/s\nzostáva 2,6 roka",
          "0,0000012 %"},
-        {c, 123456789, 1e16, 1, "123,456,789\nz 10,000,000,000,000,000\n123 M čiar/s\nzostáva 2.6 roka",
-         "0.0000012 %"},
+        {c, 123456789, 1e16, 1, "123,456,789\nz 10,000,000,000,000,000\n123 M čiar/s\nzostáva 2.6 roka", "0.0000012 %"},
         {c, 4096, 19683, 0.001, "4,096\nz 19,683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
     };
     for (const auto& [locale, drawn, total, seconds, counts, percent] : cases) {
@@ -219,11 +223,21 @@ TEST(Progress, TimeLeftInSlovakForms)
 {
     constexpr double kYear = 365.25 * 86400, kDay = 86400, kHour = 3600;
     const std::pair<double, const char*> cases[] = {
-        {1 * kYear, "1 rok"},          {2 * kYear, "2 roky"},       {2.9 * kYear, "2,9 roka"},
-        {5 * kYear, "5 rokov"},        {22 * kYear, "22 rokov"},    {1e7 * kYear, "> 10^6 rokov"},
-        {kDay + kHour, "1 deň 1 hodina"}, {2 * kDay + 3 * kHour, "2 dni 3 hodiny"},
-        {4 * kDay, "4 dni"},           {5 * kDay + kHour, "5 dní 1 hodina"}, {4 * kHour + 60, "4 hodiny 1 min"},
-        {2 * kHour + 20, "2 hodiny"},  {61, "1 min 1 s"},         {300, "5 min"},  {0, "0 s"},
+        {1 * kYear, "1 rok"},
+        {2 * kYear, "2 roky"},
+        {2.9 * kYear, "2,9 roka"},
+        {5 * kYear, "5 rokov"},
+        {22 * kYear, "22 rokov"},
+        {1e7 * kYear, "> 10^6 rokov"},
+        {kDay + kHour, "1 deň 1 hodina"},
+        {2 * kDay + 3 * kHour, "2 dni 3 hodiny"},
+        {4 * kDay, "4 dni"},
+        {5 * kDay + kHour, "5 dní 1 hodina"},
+        {4 * kHour + 60, "4 hodiny 1 min"},
+        {2 * kHour + 20, "2 hodiny"},
+        {61, "1 min 1 s"},
+        {300, "5 min"},
+        {0, "0 s"},
     };
     progress::Units units = progress::kSlovak;
     units.decimalPoint = ",";
@@ -260,7 +274,10 @@ TEST_F(Windows, MinimisingAndRestoringEitherWindowLeavesThemAlike)
         {"the main window alone: the legend follows", {MainGoes}, true, true, true},
         {"both, then the main window back", {MainGoes, LegendGoes, MainComes}, false, false, true},
         {"both, then both back", {MainGoes, LegendGoes, MainComes, LegendComes}, false, false, true},
-        {"both, then the legend back: the main window follows", {MainGoes, LegendGoes, LegendComes}, false, false,
+        {"both, then the legend back: the main window follows",
+         {MainGoes, LegendGoes, LegendComes},
+         false,
+         false,
          true},
         {"the legend alone, then the main window and back", {LegendGoes, MainGoes, MainComes}, false, false, false},
     };

@@ -13,8 +13,8 @@ namespace {
 
 void Wheel(QPointF at, int eighths)
 {
-    QWheelEvent wheel(at, Form1->Image1->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, Form1->Image1->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(Form1->Image1, &wheel);
 }
 
@@ -175,7 +175,8 @@ TEST_F(Windows, ThePictureSavedEqualsFractalRenderThroughTheCommandLineCopied)
     ASSERT_EQ(command.substr(0, 15), "fractal-render ");
     ASSERT_EQ(command.substr(command.size() - tail.size()), tail);
     const std::string rendered = testing::TempDir() + "ui_view_test_render.png";
-    command = std::string(FRACTAL_RENDER) + command.substr(14, command.size() - 14 - tail.size()) + " -q -o " + rendered;
+    command =
+        std::string(FRACTAL_RENDER) + command.substr(14, command.size() - 14 - tail.size()) + " -q -o " + rendered;
     ASSERT_EQ(Shell(command).status, 0) << command;
     QFile a(png), b(QString::fromStdString(rendered));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -240,7 +241,8 @@ TEST_F(Windows, TheFitComesToTheMarginForStraightAndFoldedDrawings)
         for (int y = 0; y < 502; ++y)
             for (int x = 0; x < 635; ++x)
                 if (raster[static_cast<size_t>(y) * 636 + x] == clBlack)
-                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                    bottom = std::max(bottom, y);
     };
     for (int drawing = 0; drawing <= 8; ++drawing) {
         if (drawing < 8) {
@@ -281,7 +283,8 @@ TEST_F(Windows, AfterARefusedWordTheFitSaysNothingAndTheCommandIsThePressedOne)
     const std::string command = Form1->RenderCommand().toStdString();
     EXPECT_NE(command.find("--word='F+X'"), std::string::npos) << command;
     EXPECT_NE(command.find("--x='-123'"), std::string::npos) << command;
-    const Outcome run = Shell(std::string(FRACTAL_RENDER) + command.substr(14, command.find(" -o ") - 14) + " --path 2>&1");
+    const Outcome run =
+        Shell(std::string(FRACTAL_RENDER) + command.substr(14, command.find(" -o ") - 14) + " --path 2>&1");
     EXPECT_NE(run.out.find("Wrong L_system !!!"), std::string::npos) << run.out;
 }
 
@@ -417,7 +420,8 @@ TEST_F(Windows, ATurnedPictureIsSavedAsFractalRenderDrawsItAndFits)
     command = std::string(FRACTAL_RENDER) + command.substr(14, command.size() - 14 - tail.size()) + " -q -o ";
     for (SaveType type : {SaveType::Png, SaveType::Svg}) {
         const std::string ending = type == SaveType::Png ? ".png" : ".svg";
-        const QString saved = QString::fromStdString(testing::TempDir()) + "ui_turn_test" + QString::fromStdString(ending);
+        const QString saved =
+            QString::fromStdString(testing::TempDir()) + "ui_turn_test" + QString::fromStdString(ending);
         const std::string rendered = testing::TempDir() + "ui_turn_test_render" + ending;
         ASSERT_TRUE(Form1->SaveDrawing({saved, type}));
         ASSERT_EQ(Shell(command + rendered).status, 0) << command;

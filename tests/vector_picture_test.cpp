@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
+#include "line_rule.h"
 #include "replay/headless_host.h"
 #include "vectors/vector_picture.h"
-#include "line_rule.h"
 
 namespace {
 
@@ -129,7 +129,9 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
         std::string word;
         for (int i = 0; i < 4 + int(random() % 8); ++i) word += "FF+-*/"[random() % 6];
         const double scale = std::ldexp(1.0, int(random() % 12) - 2);
-        drawings.push_back({int(random() % 8), word, std::to_string(3 + random() % 5),
+        drawings.push_back({int(random() % 8),
+                            word,
+                            std::to_string(3 + random() % 5),
                             {scale, -scale * double(random() % 600), -scale * double(random() % 500)}});
     }
     for (const Drawing& d : drawings) {
@@ -150,20 +152,18 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
             host.canvas.SetPathSink(&sink);
             try {
                 fractal.Draw();
-            } catch (const Exception&) {
-            }
+            } catch (const Exception&) {}
             ASSERT_FALSE(picture.Overflowed());
             std::vector<Color> again = cleared;
             DrawSegments(picture, again, host.canvas.Width(), host.canvas.Height());
-            EXPECT_EQ(again, host.canvas.Raster())
-                << "preset " << preset << " iterations " << iterations << " word " << d.word << " scale " << d.view.scale;
+            EXPECT_EQ(again, host.canvas.Raster()) << "preset " << preset << " iterations " << iterations << " word "
+                                                   << d.word << " scale " << d.view.scale;
             VectorPicture::Figures figures;
             picture.Ordered(&figures);
             EXPECT_LE(figures.travelAfter, figures.travelBefore) << preset;
         }
     }
 }
-
 
 // The rule draws a line alike from either end, both lit, which lets a line
 // and its way back be one segment.

@@ -58,14 +58,14 @@ std::vector<Drawing> RuleDrawings()
         {"F+F-F*F/F+F-F*F/F+F", "5", "3", "90", "45", "0", "450", "450"},
         {"F", "7", "30", "0", "0", "0", "450", "450"},
         {"+F-F", "12", "1", "999", "-77", "0", "0", "0"},
-        {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},   // far off the area
-        {"+-*/", "5", "30", "90", "45", "0", "450", "450"},       // turns only
-        {"F", "1", "30", "0", "0", "3e9", "0", "0"},               // pixels beyond 32 bits
-        {"F*F", "12", "1e15", "0", "40", "9e18", "0", "0"},        // projections past 2^63: a fault
-        {"FF", "9", "1e37", "0", "0", "0", "0", "0", true, 3.4e38f, 0, 0},          // x past single precision
-        {"F/F", "9", "-1e37", "0", "90", "0", "0", "0", true, 0, 0, -3.4e38f},      // z, after x and y moved
-        {"F+F", "3", "1e17", "90", "0", "1.152e18", "0", "0"},     // crosses 2^60 and back
-        {"FF", "9", "1e15", "0", "0", "5.5e18", "-5.5e18", "0"},   // a projection past 2^63 from nearer ends
+        {"FF+", "10", "2", "91", "45", "5000", "-3000", "100"},                 // far off the area
+        {"+-*/", "5", "30", "90", "45", "0", "450", "450"},                     // turns only
+        {"F", "1", "30", "0", "0", "3e9", "0", "0"},                            // pixels beyond 32 bits
+        {"F*F", "12", "1e15", "0", "40", "9e18", "0", "0"},                     // projections past 2^63: a fault
+        {"FF", "9", "1e37", "0", "0", "0", "0", "0", true, 3.4e38f, 0, 0},      // x past single precision
+        {"F/F", "9", "-1e37", "0", "90", "0", "0", "0", true, 0, 0, -3.4e38f},  // z, after x and y moved
+        {"F+F", "3", "1e17", "90", "0", "1.152e18", "0", "0"},                  // crosses 2^60 and back
+        {"FF", "9", "1e15", "0", "0", "5.5e18", "-5.5e18", "0"},  // a projection past 2^63 from nearer ends
     };
     std::mt19937 random(7);
     const std::string commands = "FFF+-*/";
@@ -76,8 +76,8 @@ std::vector<Drawing> RuleDrawings()
         drawings.push_back({word, std::to_string(1 + random() % 6), std::to_string(1 + random() % 40),
                             std::to_string(static_cast<int>(random() % 720) - 360),
                             std::to_string(static_cast<int>(random() % 720) - 360),
-                            std::to_string(static_cast<int>(random() % 800) - 400),
-                            std::to_string(random() % 900), std::to_string(random() % 900)});
+                            std::to_string(static_cast<int>(random() % 800) - 400), std::to_string(random() % 900),
+                            std::to_string(random() % 900)});
     }
     return drawings;
 }
@@ -146,13 +146,9 @@ TEST(WalkBlocks, MovesInWholeSpacingsAreThoseOfTheArithmetic)
 TEST(WalkBlocks, DrawsWhatTheRuleDrawsThroughAView)
 {
     const PixelView views[] = {
-        {0.5, 100.25, -40.75},
-        {3.7, -1234.5, 987.125},
-        {0x1p-10, 0, 0},
-        {1e-30, 318, 250},
-        {0x1p24, -0x1p29, 0x1p28},
-        {0x1p32, -0x1p37, 0x1p36},  // far parts beyond 64 bits
-        {1.5, 0x1p32, -0x1p32},     // everything beyond 2^31: at 1:1 offsets it would wrap
+        {0.5, 100.25, -40.75},  {3.7, -1234.5, 987.125},   {0x1p-10, 0, 0},
+        {1e-30, 318, 250},      {0x1p24, -0x1p29, 0x1p28}, {0x1p32, -0x1p37, 0x1p36},  // far parts beyond 64 bits
+        {1.5, 0x1p32, -0x1p32},  // everything beyond 2^31: at 1:1 offsets it would wrap
     };
     std::vector<Drawing> drawings = RuleDrawings();
     // Past 2^62 in the viewed values, in the middle of a block.
@@ -163,8 +159,7 @@ TEST(WalkBlocks, DrawsWhatTheRuleDrawsThroughAView)
     int faults = 0, rejected = 0;
     for (const PixelView& view : views) {
         for (const Drawing& d : drawings) {
-            const std::string what =
-                d.word + " " + d.iterations + " " + d.x + " through " + std::to_string(view.scale);
+            const std::string what = d.word + " " + d.iterations + " " + d.x + " through " + std::to_string(view.scale);
             const WalkOutcome expected = Reference(d, 0, view);
             std::vector<std::string> messages, messagesAtOneToOne;
             const WalkOutcome engine = Engine(d, 0, view, &messages);

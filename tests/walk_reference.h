@@ -10,24 +10,25 @@
 
 #include "engine/camera/pixel_view.h"
 #include "engine/camera/projection.h"
-#include "raster/canvas.h"
-#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
+#include "raster/canvas.h"
+#include "text/convert.h"
 
 struct WalkOutcome {
     std::vector<Point> ends;        // at 1:1
     std::vector<FarPoint> farEnds;  // through any other view
     float x, y, z, screenX, screenY;
     int32_t heading, pitch;
-    std::string fault;  // the message, or empty
+    std::string fault;                 // the message, or empty
     float startScreenX, startScreenY;  // the start point's projection
 };
 
 inline bool operator==(const WalkOutcome& a, const WalkOutcome& b)
 {
-    return a.ends == b.ends && a.farEnds == b.farEnds && a.x == b.x && a.y == b.y && a.z == b.z && a.screenX == b.screenX &&
-           a.screenY == b.screenY && a.heading == b.heading && a.pitch == b.pitch && a.fault == b.fault;
+    return a.ends == b.ends && a.farEnds == b.farEnds && a.x == b.x && a.y == b.y && a.z == b.z &&
+           a.screenX == b.screenX && a.screenY == b.screenY && a.heading == b.heading && a.pitch == b.pitch &&
+           a.fault == b.fault;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const WalkOutcome& o)
@@ -35,8 +36,8 @@ inline std::ostream& operator<<(std::ostream& os, const WalkOutcome& o)
     os << o.ends.size() + o.farEnds.size() << " lines";
     if (!o.ends.empty()) os << " to " << o.ends.back().x << "," << o.ends.back().y;
     if (!o.farEnds.empty()) os << " to " << o.farEnds.back().x << "," << o.farEnds.back().y;
-    return os << ", turtle " << o.x << " " << o.y << " " << o.z << " (" << o.heading << ", " << o.pitch
-              << "), screen " << o.screenX << " " << o.screenY << (o.fault.empty() ? "" : ", " + o.fault);
+    return os << ", turtle " << o.x << " " << o.y << " " << o.z << " (" << o.heading << ", " << o.pitch << "), screen "
+              << o.screenX << " " << o.screenY << (o.fault.empty() ? "" : ", " + o.fault);
 }
 
 // The rule, recursively; it stops after `stopAfter` lines when that is not 0.
@@ -102,8 +103,8 @@ struct Drawing {
 inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter, const PixelView& view = {},
                              const projection::Lens& lens = {})
 {
-    ReferenceWalk walk{d.word, StrToInt(d.alpha), StrToInt(d.beta),
-                       fp::StoreSingle(StrToFloat(d.step)), stopAfter, view, lens};
+    ReferenceWalk walk{
+        d.word, StrToInt(d.alpha), StrToInt(d.beta), fp::StoreSingle(StrToFloat(d.step)), stopAfter, view, lens};
     walk.out.x = fp::StoreSingle(StrToFloat(d.x));
     walk.out.y = fp::StoreSingle(StrToFloat(d.y));
     walk.out.z = fp::StoreSingle(StrToFloat(d.z));
@@ -120,4 +121,3 @@ inline WalkOutcome Reference(const Drawing& d, uint64_t stopAfter, const PixelVi
     }
     return walk.out;
 }
-

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/convert.h"
 
-#include <cmath>
-#include <clocale>
-#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/errors.h"
 

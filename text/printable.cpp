@@ -15,10 +15,14 @@ size_t CharacterLength(const std::string& text, size_t i)
     if (lead < 0x80) return 1;
     size_t length = 0;
     unsigned least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, least = 0x10000;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, least = 0x10000;
+    else
+        return 0;
     if (i + length > text.size()) return 0;
     unsigned code = lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
@@ -84,9 +88,12 @@ std::string Printable(const std::string& text)
 
     std::string shown;
     for (size_t i = 0; i < text.size(); i += length) {
-        if (Unprintable(text, i, length)) shown += Escaped(text, i, length);
-        else if (text[i] == '\\') shown += "\\\\";
-        else shown.append(text, i, length);
+        if (Unprintable(text, i, length))
+            shown += Escaped(text, i, length);
+        else if (text[i] == '\\')
+            shown += "\\\\";
+        else
+            shown.append(text, i, length);
     }
     return shown;
 }

@@ -47,10 +47,7 @@ const char* FormAfter(const UnitForms& unit, const std::string& amount)
     return unit.many;
 }
 
-std::string Amount(const UnitForms& unit, const std::string& amount)
-{
-    return amount + " " + FormAfter(unit, amount);
-}
+std::string Amount(const UnitForms& unit, const std::string& amount) { return amount + " " + FormAfter(unit, amount); }
 
 }  // namespace
 
@@ -106,8 +103,10 @@ std::string Size(double bytes, const std::string& decimalPoint)
     const double tenths = std::round(bytes * 10);
     const bool whole = unit == 0 || bytes >= 9.95 || std::fmod(tenths, 10) == 0;
     char text[48];
-    if (whole) std::snprintf(text, sizeof text, "%.0f %s", std::round(bytes), units[unit]);
-    else std::snprintf(text, sizeof text, "%.1f %s", tenths / 10, units[unit]);
+    if (whole)
+        std::snprintf(text, sizeof text, "%.0f %s", std::round(bytes), units[unit]);
+    else
+        std::snprintf(text, sizeof text, "%.1f %s", tenths / 10, units[unit]);
     return WithPoint(text, decimalPoint);
 }
 

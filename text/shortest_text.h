@@ -50,7 +50,8 @@ std::string ByPrintf(Real value)
         std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
         fixed = text + sign.size();
     } else if (exponent >= 0) {
-        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<size_t>(exponent + 1));
     } else {
         fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     }

@@ -42,8 +42,8 @@ static std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QStrin
     box->setText(text);
     box->setTextFormat(Qt::PlainText);
     box->setStandardButtons(QMessageBox::Ok);
-    box->setDefaultButton(QMessageBox::Ok);   // Enter
-    box->setEscapeButton(QMessageBox::Ok);    // Esc
+    box->setDefaultButton(QMessageBox::Ok);  // Enter
+    box->setEscapeButton(QMessageBox::Ok);   // Esc
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }
@@ -88,8 +88,7 @@ QPointer<QWidget> lastWindow, lastControl;
 
 }  // namespace
 
-FocusReturn::FocusReturn()
-    : window_(QApplication::activeWindow()), control_(QApplication::focusWidget())
+FocusReturn::FocusReturn() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget())
 {
     // Right after another box or dialog closed, the window system may not
     // have confirmed yet that the keyboard went back: it goes where that

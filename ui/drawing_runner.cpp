@@ -30,8 +30,7 @@ void ClearUpperVectorState()
 
 DrawingRunner::DrawingRunner(DrawingProgress& progress, QWidget& area, std::function<void()> closeWindow)
     : progress_(progress), area_(area), closeWindow_(std::move(closeWindow))
-{
-}
+{}
 
 void DrawingRunner::Run(std::function<void()> action)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/drawing_saver.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -17,8 +19,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include "output/output_file.h"
 #include "png/png_writer.h"
@@ -172,7 +172,8 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawi
     settings.setValue(kFolderKey, QFileInfo(target.path).absolutePath());
     settings.setValue(kTypeKey, static_cast<int>(target.type));  // the type written, whatever the filter
     if (QFileInfo::exists(target.path)) {
-        const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        const QString question =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
         if (!ShowBox(BoxKind::Question, question.arg(QFileInfo(target.path).fileName()))) return;
     }
     runner_.Restart();
@@ -181,7 +182,8 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawi
 
 bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRequest& drawing)
 {
-    const double bytes = EstimatedBytes(kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg);
+    const double bytes =
+        EstimatedBytes(kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg);
     const double free = FreeBytes(target.path);
     if (free >= 0 && free < bytes) {
         ShowBox(BoxKind::Error, QString::fromUtf8("Súbor %1 by mal asi %2, ale na disku je voľných len %3")
@@ -189,8 +191,9 @@ bool DrawingSaver::RoomFor(const SaveTarget& target, const DrawingRequest& drawi
         return false;
     }
     if (bytes <= kAskAbove) return true;
-    const bool yes = ShowBox(BoxKind::Question,
-                             QString::fromUtf8("Súbor %1 bude mať asi %2.\nUložiť ho?").arg(target.path, SizeText(bytes)));
+    const bool yes =
+        ShowBox(BoxKind::Question,
+                QString::fromUtf8("Súbor %1 bude mať asi %2.\nUložiť ho?").arg(target.path, SizeText(bytes)));
     runner_.Restart();  // the time the question was up is no drawing time
     return yes;
 }
@@ -215,9 +218,9 @@ bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const Draw
         }
     } else if (target.type == SaveType::Plot) {
         // Its size follows the picture, which is bounded: nothing to ask.
-        const ExportOutcome outcome =
-            ExportPlot(kWriter, drawing, QFile::encodeName(target.path).toStdString(),
-                       [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); }, reason);
+        const ExportOutcome outcome = ExportPlot(
+            kWriter, drawing, QFile::encodeName(target.path).toStdString(),
+            [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); }, reason);
         runner_.HideProgress();
         if (outcome == ExportOutcome::Stopped) return false;
         saved = outcome == ExportOutcome::Written;
@@ -225,8 +228,8 @@ bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const Draw
         if (!RoomFor(target, drawing)) return false;
         const ExportOutcome outcome = ExportDrawing(
             kWriter, drawing, target.type == SaveType::Obj ? PathFormat::Obj : PathFormat::Svg,
-            QFile::encodeName(target.path).toStdString(), [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); },
-            reason);
+            QFile::encodeName(target.path).toStdString(),
+            [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); }, reason);
         runner_.HideProgress();
         if (outcome == ExportOutcome::Stopped) return false;
         saved = outcome == ExportOutcome::Written;

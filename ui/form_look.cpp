@@ -37,6 +37,5 @@ void UseInfoColours(QWidget* widget)
     // A style sheet of the application would still win over the palette; a
     // widget's own sheet wins over it. Colours only, so that the style keeps
     // drawing the frame and the text area stays where it was.
-    widget->setStyleSheet(QString("color: %1; background-color: %2;")
-                              .arg(kInfoText.name(), kInfoBackground.name()));
+    widget->setStyleSheet(QString("color: %1; background-color: %2;").arg(kInfoText.name(), kInfoBackground.name()));
 }

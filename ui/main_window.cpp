@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,10 +75,7 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window)
 
 TForm1::~TForm1() { FormDestroy(); }
 
-QPoint TForm1::Placement(QSize screen)
-{
-    return {(screen.width() - kWidth) / 2, (screen.height() - kHeight) / 2};
-}
+QPoint TForm1::Placement(QSize screen) { return {(screen.width() - kWidth) / 2, (screen.height() - kHeight) / 2}; }
 
 void TForm1::BuildControls()
 {
@@ -303,7 +300,10 @@ DrawingRequest TForm1::FieldsRequest() const
     return request;
 }
 
-void TForm1::SetFieldText(Field field, const std::string& text) { EditFor(field)->setText(QString::fromStdString(text)); }
+void TForm1::SetFieldText(Field field, const std::string& text)
+{
+    EditFor(field)->setText(QString::fromStdString(text));
+}
 
 Canvas& TForm1::DrawingArea() { return Image1->Area(); }
 

@@ -50,7 +50,8 @@ SightView::SightView(QWidget& window, ImageView& area, QGroupBox& frame, const D
 
 void SightView::BuildActions()
 {
-    zoomIn_ = ViewAction(&window_, "Priblížiť", {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    zoomIn_ = ViewAction(&window_, "Priblížiť",
+                         {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     zoomOut_ = ViewAction(&window_, "Oddialiť", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     oneToOne_ = ViewAction(&window_, "Skutočná veľkosť (1:1)", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     fit_ = ViewAction(&window_, "Celá kresba", {QKeySequence(Qt::CTRL | Qt::Key_F)});
@@ -70,15 +71,17 @@ void SightView::BuildActions()
 
     connect(&area_, &ImageView::zoomRequested, this, &SightView::ZoomAt);
     connect(&area_, &ImageView::panRequested, this, &SightView::Pan);
-    connect(&area_, &ImageView::dragged, this, [this](QPointF by, bool done) { Changed(control_.Drag(by.x(), by.y(), done)); });
+    connect(&area_, &ImageView::dragged, this,
+            [this](QPointF by, bool done) { Changed(control_.Drag(by.x(), by.y(), done)); });
     connect(&area_, &ImageView::turnDragged, this,
             [this](QPointF by, bool done) { Changed(control_.TurnDrag(by.x(), by.y(), done)); });
     connect(&area_, &ImageView::turnRequested, this, &SightView::TurnBy);
-    area_.setToolTip(QString::fromUtf8("Koliesko myši: priblížiť alebo oddialiť pri ukazovateli\n"
-                                         "Ťahanie ľavým tlačidlom: posunúť kresbu\n"
-                                         "Ťahanie pravým tlačidlom (alebo so Shift): otočiť krivku\n"
-                                         "Pravé tlačidlo: ponuka pohľadov\n"
-                                         "Po kliknutí do kresby ju posúvajú aj šípky, otáčajú Shift a šípky"));
+    area_.setToolTip(
+        QString::fromUtf8("Koliesko myši: priblížiť alebo oddialiť pri ukazovateli\n"
+                          "Ťahanie ľavým tlačidlom: posunúť kresbu\n"
+                          "Ťahanie pravým tlačidlom (alebo so Shift): otočiť krivku\n"
+                          "Pravé tlačidlo: ponuka pohľadov\n"
+                          "Po kliknutí do kresby ju posúvajú aj šípky, otáčajú Shift a šípky"));
     connect(&area_, &QWidget::customContextMenuRequested, this, &SightView::ShowMenu);
 }
 
@@ -146,7 +149,7 @@ void SightView::Changed(bool changed)
     }
     const double k = view.scale / previewView_.scale;
     area_.ShowPreview(previewPicture_, QTransform(k, 0, 0, k, view.offsetX - k * previewView_.offsetX,
-                                                 view.offsetY - k * previewView_.offsetY));
+                                                  view.offsetY - k * previewView_.offsetY));
     ShowCaption();
     // On screen before the drawing starts: the walk lets the window paint
     // only every few tens of milliseconds.

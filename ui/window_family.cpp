@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window_family.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 // ICCCM gives no way to say "transient for the group"; the root window as
 // the transient-for is the convention window managers read so. Qt writes its

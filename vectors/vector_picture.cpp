@@ -18,7 +18,10 @@ Point Pixel(const LineRule& line, int64_t k)
     return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
-uint64_t Packed(Point p) { return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y); }
+uint64_t Packed(Point p)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y);
+}
 
 bool Before(Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
@@ -34,7 +37,6 @@ uint64_t Mixed(uint64_t x)
 }
 
 size_t Hash(uint64_t first, uint64_t last, uint8_t kind) { return Mixed(first ^ Mixed(last + kind)); }
-
 
 // Whether a run of a line is what the rule draws from its first pixel to
 // its last, both lit.
@@ -52,8 +54,7 @@ bool RuleRun(const LineRule& line, int64_t from, int64_t to)
 
 VectorPicture::VectorPicture(int width, int height, size_t maxSegments)
     : width_(width), height_(height), maxSegments_(maxSegments)
-{
-}
+{}
 
 void VectorPicture::AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
@@ -188,8 +189,10 @@ std::vector<VectorPicture::Polyline> VectorPicture::Joined() const
             --unused[Packed(edge.b)];
             const Point there = edge.a == here ? edge.b : edge.a;
             const int64_t ex = int64_t(there.x) - here.x, ey = int64_t(there.y) - here.y;
-            if (line.points.size() >= 2 && ex * dy - ey * dx == 0 && ex * dx + ey * dy > 0) line.points.back() = there;
-            else line.points.push_back(there);
+            if (line.points.size() >= 2 && ex * dy - ey * dx == 0 && ex * dx + ey * dy > 0)
+                line.points.back() = there;
+            else
+                line.points.push_back(there);
             dx = ex, dy = ey;
             here = there;
         }
@@ -239,7 +242,8 @@ std::vector<VectorPicture::Polyline> NearestFirst(const std::vector<VectorPictur
             const Point p = end == 0 ? polylines[i].points.front() : polylines[i].points.back();
             const auto [cx, cy] = cellOf(p);
             grid[cellKey(cx, cy)].push_back(static_cast<uint32_t>(i * 2 + end));
-            minCx = std::min(minCx, cx), maxCx = std::max(maxCx, cx), minCy = std::min(minCy, cy), maxCy = std::max(maxCy, cy);
+            minCx = std::min(minCx, cx), maxCx = std::max(maxCx, cx), minCy = std::min(minCy, cy),
+            maxCy = std::max(maxCy, cy);
         }
     std::vector<bool> taken(polylines.size(), false);
     std::vector<VectorPicture::Polyline> ordered;
@@ -343,15 +347,16 @@ std::string VectorSvg(int width, int height, const std::string& comment,
                       const std::vector<VectorPicture::Polyline>& polylines)
 {
     const std::string w = std::to_string(width), h = std::to_string(height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
-                      "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
     // A command line holds "--", which no XML comment may.
     svg += "<desc>" + XmlText(comment) + "</desc>\n";
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFE1\"/>\n";
     svg += "<path d=\"M" + std::to_string(width - 1) + ".5 0V" + std::to_string(height - 1) +
            ".5H0\" fill=\"none\" stroke=\"#000\"/>\n";
-    svg += "<g transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linecap=\"square\" "
-           "stroke-linejoin=\"miter\">\n";
+    svg +=
+        "<g transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000\" stroke-linecap=\"square\" "
+        "stroke-linejoin=\"miter\">\n";
     for (const VectorPicture::Polyline& p : polylines) {
         svg += "<path d=\"M" + std::to_string(p.points[0].x) + " " + std::to_string(p.points[0].y);
         if (p.points.size() == 1) svg += "h0";
@@ -368,7 +373,9 @@ void VectorSink::FarLineTo(FarPoint end)
     // As the canvas takes a line: whole beyond 2^60, cut to that first.
     const FarPoint from = pen_;
     pen_ = end;
-    const auto exact = [](FarPoint p) { return std::fabs(p.x) <= farline::kExactMost && std::fabs(p.y) <= farline::kExactMost; };
+    const auto exact = [](FarPoint p) {
+        return std::fabs(p.x) <= farline::kExactMost && std::fabs(p.y) <= farline::kExactMost;
+    };
     if (exact(from) && exact(end)) {
         picture_.AddLine(static_cast<int64_t>(from.x), static_cast<int64_t>(from.y), static_cast<int64_t>(end.x),
                          static_cast<int64_t>(end.y));

@@ -49,7 +49,7 @@ public:
     };
     struct Figures {
         size_t segments = 0, polylines = 0;
-        double drawn = 0;                        // the length drawn, in pixels
+        double drawn = 0;                          // the length drawn, in pixels
         double travelBefore = 0, travelAfter = 0;  // with the pen up, before and after ordering
     };
     // The segments joined and ordered, from the area's top left corner.

@@ -16,11 +16,11 @@
 #include "engine/camera/sight_control.h"
 #include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
+#include "platform/errors.h"
 #include "replay/drawing_paths.h"
 #include "replay/headless_host.h"
 #include "replay/render_command.h"
 #include "text/convert.h"
-#include "platform/errors.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ EMSCRIPTEN_KEEPALIVE const char* fr_preset(int index)
 // newlines, in the fields' order) and walks, as the draw button does.
 // Returns 0 when drawn, 1 when the intake refused (fr_said tells why), 2
 // when the walk faulted (the raster holds what it drew), 3 when stopped.
-EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, double scale, double offsetX,
-                                 double offsetY, double across, double tilt, int width, int height)
+EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, double scale, double offsetX, double offsetY,
+                                 double across, double tilt, int width, int height)
 {
     if (!host || host->canvas.Width() != width || host->canvas.Height() != height)
         host = std::make_unique<PageHost>(width, height);
@@ -135,9 +135,9 @@ EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, dou
     const auto always = [](uint64_t, double) { return true; };
     exported.clear();
     if (format == 1) {
-        const PlotOutcome made = PlotSvg(drawing, always, [&](int, int) {
-            return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg");
-        }, exported);
+        const PlotOutcome made = PlotSvg(
+            drawing, always,
+            [&](int, int) { return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg"); }, exported);
         return made == PlotOutcome::Made ? static_cast<int>(exported.size()) : -1;
     }
     char* bytes = nullptr;
@@ -253,8 +253,7 @@ EMSCRIPTEN_KEEPALIVE const char* fr_caption(const char* words, const char* decim
 // that has one.
 EMSCRIPTEN_KEEPALIVE const char* fr_command(const char* texts, char decimalSeparator, int width, int height)
 {
-    const DrawingRequest request =
-        Request(texts, decimalSeparator, sight.View(), sight.CurrentTurn(), width, height);
+    const DrawingRequest request = Request(texts, decimalSeparator, sight.View(), sight.CurrentTurn(), width, height);
     text = NumericLocale(request) + RenderCommandLine(request, "kresba.png");
     return text.c_str();
 }

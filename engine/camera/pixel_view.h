@@ -16,15 +16,12 @@
 // itself cannot fault within the view's bounds.
 #include <cmath>
 
+#include "platform/float_ops.h"
 #include "raster/canvas.h"
 #include "raster/far_line.h"
-#include "platform/float_ops.h"
 
 // The pixel at 1:1: the projected values truncated, their low 32 bits kept.
-inline Point PixelOf(float screenX, float screenY)
-{
-    return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)};
-}
+inline Point PixelOf(float screenX, float screenY) { return {fp::TruncToPixel(screenX), fp::TruncToPixel(screenY)}; }
 
 struct PixelView {
     // A viewed value stays below 2^32 * 2^63 + 2^64 < 2^96, far within single

@@ -67,8 +67,8 @@ Lens TurnedLens(const Turn& turn, double cx, double cy, double cz)
     // A centre this far out would take the projections of a block's
     // positions (below 2^60) past what a pixel holds: the turn is then
     // about the origin.
-    const bool near = std::fabs(cx) <= kFarthestCentre && std::fabs(cy) <= kFarthestCentre &&
-                      std::fabs(cz) <= kFarthestCentre;
+    const bool near =
+        std::fabs(cx) <= kFarthestCentre && std::fabs(cy) <= kFarthestCentre && std::fabs(cz) <= kFarthestCentre;
     const double centre[3] = {near ? cx : 0, near ? cy : 0, near ? cz : 0};
     double* rows[2] = {lens.across, lens.down};
     for (int r = 0; r < 2; ++r) {

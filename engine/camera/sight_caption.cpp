@@ -62,8 +62,8 @@ std::string SightCaption(const Sight& sight, bool preview, const CaptionWords& w
 {
     std::string caption = words.name;
     if (!sight.turn.IsNone())
-        caption += " – " + words.turned + " " + Degrees(sight.turn.across, style) + ", " +
-                   Degrees(sight.turn.tilt, style);
+        caption +=
+            " – " + words.turned + " " + Degrees(sight.turn.across, style) + ", " + Degrees(sight.turn.tilt, style);
     if (sight.view.scale != 1) {
         caption += " – " + ScaleText(sight.view.scale, style);
     } else if (!sight.view.IsIdentity()) {

@@ -25,8 +25,8 @@ PixelView FitView(const ScreenBox& box, int width, int height, double scale);
 class SightControl {
 public:
     static constexpr double kNotch = 1.4142135623730951;  // a wheel's notch, and a zoom key
-    static constexpr double kDragDegrees = 0.5;            // of turn, a pixel of a drag
-    static constexpr double kKeyDegrees = 15;              // of turn, a key
+    static constexpr double kDragDegrees = 0.5;           // of turn, a pixel of a drag
+    static constexpr double kKeyDegrees = 15;             // of turn, a key
 
     const Sight& Now() const { return now_; }
     const PixelView& View() const { return now_.view; }

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/jumps/jump_walk.h"
-#include "engine/walk/move_block.h"
 #include "engine/camera/projection.h"
+#include "engine/jumps/jump_walk.h"
 #include "engine/jumps/real_paths.h"
 #include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/move_block.h"
 #include "engine/walk/walk_cursor.h"
 #include "engine/walk/walk_program.h"
 #include "platform/float_ops.h"
@@ -255,7 +255,8 @@ BoundsFrom DrawingBounds(const WalkStart& f, const projection::Lens& lens, uint6
         const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};
         ScreenBox narrowed = box;
         int64_t narrowing = budget;
-        if (Narrowing(lens, program, levels, summaries, narrowing, work / 4).Run(levels, {f.x, f.y, f.z, heading, pitch}, narrowed)) {
+        if (Narrowing(lens, program, levels, summaries, narrowing, work / 4)
+                .Run(levels, {f.x, f.y, f.z, heading, pitch}, narrowed)) {
             box = narrowed;
             return BoundsFrom::Summaries;
         }

@@ -10,10 +10,10 @@
 #include "engine/curve/walk_start.h"
 
 enum class BoundsFrom {
-    Summaries,   // the exact ranges of its coordinates: no walk needed
-    Walk,        // its moves made, each projection taken
-    RealPaths,   // a range from real arithmetic, widened by a rounding bound
-    Unknown,     // none of these within the work allowed
+    Summaries,  // the exact ranges of its coordinates: no walk needed
+    Walk,       // its moves made, each projection taken
+    RealPaths,  // a range from real arithmetic, widened by a rounding bound
+    Unknown,    // none of these within the work allowed
 };
 
 // What a fit may do to find a drawing's box, in moves' worth: about 0.2 s

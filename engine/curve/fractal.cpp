@@ -9,16 +9,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/walk/block_walk.h"
-#include "engine/curve/drawing_bounds.h"
-#include "engine/jumps/jump_walk.h"
-#include "engine/curve/presets.h"
 #include "engine/camera/projection.h"
+#include "engine/curve/drawing_bounds.h"
+#include "engine/curve/presets.h"
+#include "engine/jumps/jump_walk.h"
+#include "engine/walk/block_walk.h"
 #include "engine/walk/walk_cursor.h"
 #include "engine/walk/walk_program.h"
-#include "text/convert.h"
 #include "platform/errors.h"
 #include "platform/float_ops.h"
+#include "text/convert.h"
 
 namespace {
 
@@ -51,10 +51,7 @@ void Fractal::Clear()
     area.Rectangle(-10, -10, area.Width(), area.Height());
 }
 
-void Fractal::Project(float px, float py, float pz)
-{
-    projection::Project(lens_, px, py, pz, screenX, screenY);
-}
+void Fractal::Project(float px, float py, float pz) { projection::Project(lens_, px, py, pz, screenX, screenY); }
 
 Camera Fractal::TheCamera() const { return {lens_, view.IsValid() ? view : PixelView{}}; }
 
@@ -178,8 +175,7 @@ void Fractal::Walk(float* px, float* py, float* pz, int32_t* pheading, int32_t* 
 }
 
 template <class Moves>
-void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch,
-                       float depth)
+void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* pheading, int32_t* ppitch, float depth)
 {
     jumpStats = JumpStats{};
     if (!HasDrawing()) return;
@@ -200,8 +196,8 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     };
     const Turtle start{*px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch), screenX, screenY};
     if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
-        const bool jump = jumping.mode == JumpMode::Always ||
-                          (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
+        const bool jump =
+            jumping.mode == JumpMode::Always || (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);
         if (jump && moves > 0 && levels <= kMaxJumpLevels && walkLimit == 0 && !area.WantsEveryLine()) {
             JumpWalk(program, levels, jumping, host_, camera, start, writeTurtle, jumpStats).Run();
             return;
@@ -210,9 +206,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
 
     WalkCursor cursor(program, levels, start.x, start.y, start.z, start.heading, start.pitch);
     float sx = screenX, sy = screenY;
-    auto writeBack = [&] {
-        writeTurtle({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy});
-    };
+    auto writeBack = [&] { writeTurtle({cursor.x, cursor.y, cursor.z, cursor.heading, cursor.pitch, sx, sy}); };
     BlockDrawer drawer(program, area, camera);
     uint64_t drawn = 0;
     uint64_t nextCheck = kWalkCheckInterval;

@@ -34,8 +34,7 @@ public:
     // The fields filled with preset `index`, as LoadPreset fills them, with
     // nothing read or drawn; false for no such preset.
     bool ShowPreset(uint32_t index);
-    void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y,
-                        int32_t z);
+    void ShowParameters(int32_t iterations, int32_t step, int32_t alpha, int32_t beta, int32_t x, int32_t y, int32_t z);
 
     // When not 0, a walk stops after this many lines, as if its host had
     // stopped it there: a path written again ends where its drawing, which
@@ -78,7 +77,7 @@ public:
     // Whether Draw would fail with "Stack overflow" before its first line.
     bool DrawOverflows() const;
 
-    bool invalid = false;         // the word has a character outside F + - * /
+    bool invalid = false;          // the word has a character outside F + - * /
     std::unique_ptr<char[]> word;  // null until the first intake
     float iterations = 0;
     float x = 0, y = 0, z = 0;

@@ -39,10 +39,7 @@ bool Stored(double v, float& out)
 
 // A projected coordinate (before it is stored) as the walk stores it; false
 // where storing it, or truncating it at 1:1, would fault: at every view.
-bool Projected(double v, float& out)
-{
-    return Stored(v, out) && out >= -fp::kInt64Edge && out < fp::kInt64Edge;
-}
+bool Projected(double v, float& out) { return Stored(v, out) && out >= -fp::kInt64Edge && out < fp::kInt64Edge; }
 
 // Its pixel at 1:1, before the low 32 bits are kept.
 bool Truncated(double v, int64_t& out)
@@ -74,13 +71,13 @@ bool PixelRange(int64_t lo, int64_t hi, int32_t& first, int32_t& last)
 }  // namespace
 
 JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings& settings, FractalHost& host,
-                   const Camera& camera, const Turtle& start, std::function<void(const Turtle&)> writeBack, JumpStats& stats)
+                   const Camera& camera, const Turtle& start, std::function<void(const Turtle&)> writeBack,
+                   JumpStats& stats)
     : program_(program), summaries_(program, levels, settings.memoryLimit),
       real_(program, summaries_, settings.roundingAllowance), chainPasses_(settings.chainPasses), levels_(levels),
       host_(host), area_(host.DrawingArea()), camera_(camera), pixels_(camera.view), writeBack_(std::move(writeBack)),
       stats_(stats), t_(start), drawer_(program, area_, camera), cursor_(program, levels, 0, 0, 0, 0, 0),
-      nextCheck_(kWalkCheckInterval),
-      share_(settings.tryingShare)
+      nextCheck_(kWalkCheckInterval), share_(settings.tryingShare)
 {
     const size_t moves = program.Moves();
     lines_.push_back(1);
@@ -184,16 +181,16 @@ const JumpWalk::WalkedSubtree* JumpWalk::FindWalked(size_t height, const Turtle&
 {
     if (walked_.empty()) return nullptr;
     const WalkedSubtree& w = walked_[WalkedSlot(height, t)];
-    const bool same = w.height == height && w.heading == t.heading && w.pitch == t.pitch &&
-                      w.x == BitsOf(t.x) && w.y == BitsOf(t.y) && w.z == BitsOf(t.z);
+    const bool same = w.height == height && w.heading == t.heading && w.pitch == t.pitch && w.x == BitsOf(t.x) &&
+                      w.y == BitsOf(t.y) && w.z == BitsOf(t.z);
     return same ? &w : nullptr;
 }
 
 void JumpWalk::RememberWalked(size_t height, const Turtle& start)
 {
     if (walked_.empty()) walked_.resize(kWalkedSlots);
-    walked_[WalkedSlot(height, start)] = {BitsOf(start.x), BitsOf(start.y), BitsOf(start.z), start.heading,
-                                          start.pitch, height, t_.x, t_.y, t_.z};
+    walked_[WalkedSlot(height, start)] = {
+        BitsOf(start.x), BitsOf(start.y), BitsOf(start.z), start.heading, start.pitch, height, t_.x, t_.y, t_.z};
 }
 
 // From well inside the area the first move is seen, and unless moves are
@@ -214,7 +211,8 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
     const uint64_t workBefore = summaries_.Work();
     // A move looked at costs more the more is kept: the larger the tables,
     // the more their lookups miss the cache.
-    const double perMove = kMoveCost + std::min(static_cast<double>(summaries_.Bytes()) / kMoveCostBytes, kMoveCostMost);
+    const double perMove =
+        kMoveCost + std::min(static_cast<double>(summaries_.Bytes()) / kMoveCostBytes, kMoveCostMost);
     const double perPart = perMove * static_cast<double>(program_.Moves());
     int64_t budget = static_cast<int64_t>(std::min({credit_ / perPart + 1, lines_[height] / 8, 1048576.0}));
     CoordPath x, y, z;
@@ -257,8 +255,8 @@ bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Poin
             !Viewed(values[3], s, oy, lower))
             return false;
         const double w = area_.Width(), h = area_.Height();
-        beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= w ? kRight : 0) |
-                 (upper >= h ? kBelow : 0);
+        beyond =
+            (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= w ? kRight : 0) | (upper >= h ? kBelow : 0);
         if (beyond != 0) return true;
         if (left != right || upper != lower) return false;
         onePixel = {static_cast<int32_t>(left), static_cast<int32_t>(upper)};  // on the area
@@ -369,7 +367,7 @@ void JumpWalk::Serial(size_t height)
         const uint64_t room = nextCheck_ > work_ ? nextCheck_ - work_ : 1;
         std::exception_ptr fault;
         const size_t n = drawer_.Draw(cursor, static_cast<size_t>(std::min<uint64_t>(room, MoveBlock::kCapacity)),
-                                       t_.screenX, t_.screenY, IgnoreMoves{}, fault);
+                                      t_.screenX, t_.screenY, IgnoreMoves{}, fault);
         take();
         drawn_ += n;
         work_ += n;

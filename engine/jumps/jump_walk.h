@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/walk/block_walk.h"
 #include "engine/fractal_host.h"
 #include "engine/jumps/jump_settings.h"
 #include "engine/jumps/real_paths.h"
 #include "engine/jumps/subtree_summaries.h"
+#include "engine/walk/block_walk.h"
 #include "engine/walk/walk_program.h"
 
 // The deepest walk that may jump; the angle tables take 5.8 KB a level.
@@ -52,8 +52,7 @@ private:
     Tried TryJump(size_t height);
     bool TryChainPass(size_t height);
     bool Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const;
-    void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond,
-              Point onePixel);
+    void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond, Point onePixel);
     void PassTo(size_t height, float x, float y, float z);
     void Serial(size_t height);
     void Settle();
@@ -76,10 +75,10 @@ private:
     JumpStats& stats_;
     Turtle t_;
     BlockDrawer drawer_;
-    WalkCursor cursor_;  // for the subtrees walked move by move
+    WalkCursor cursor_;                  // for the subtrees walked move by move
     std::vector<WalkedSubtree> walked_;  // direct-mapped, made when first needed
 
-    std::vector<double> lines_;     // moves of a subtree, by height
+    std::vector<double> lines_;      // moves of a subtree, by height
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
     size_t serialHeight_ = 1;
     double total_ = 0;

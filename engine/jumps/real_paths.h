@@ -17,8 +17,7 @@ public:
     // for tests that must see an unsound box caught.
     RealPaths(const WalkProgram& program, SubtreeSummaries& summaries, double allowance = 1)
         : program_(program), summaries_(summaries), allowance_(allowance)
-    {
-    }
+    {}
 
     // Heights up to this have real paths; deeper ones would add little, the
     // box of so many moves being too wide.

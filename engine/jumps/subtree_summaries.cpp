@@ -26,8 +26,7 @@ uint64_t Spread(uint64_t k)
 uint64_t SummaryKey(Coord c, size_t height, int angle, int binade, int parity)
 {
     return (uint64_t{static_cast<uint32_t>(c) + 1} << 56) | (uint64_t{height} << 32) |
-           (static_cast<uint64_t>(binade) << 12) | (static_cast<uint64_t>(angle) << 1) |
-           static_cast<uint64_t>(parity);
+           (static_cast<uint64_t>(binade) << 12) | (static_cast<uint64_t>(angle) << 1) | static_cast<uint64_t>(parity);
 }
 
 uint64_t PathKey(Coord c, size_t height, int angle, float v)
@@ -49,8 +48,7 @@ SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, si
              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
       atLast_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
               std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)}
-{
-}
+{}
 
 // Height 0 is one move: it turns nothing. The heading and the pitch run
 // independently, each through the turns of its own kind.
@@ -160,8 +158,8 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
         if (hi - floor >= kWide || offset >= kWide || offset <= -kWide) return {0, 0, 0, 0, 0, false};
         a = After(c, height - 1, a);
     }
-    return {static_cast<int32_t>(offset), static_cast<int32_t>(lo), static_cast<int32_t>(hi),
-            static_cast<int32_t>(first), static_cast<int32_t>(floor), true};
+    return {static_cast<int32_t>(offset), static_cast<int32_t>(lo),    static_cast<int32_t>(hi),
+            static_cast<int32_t>(first),  static_cast<int32_t>(floor), true};
 }
 
 bool SubtreeSummaries::Fits(grid::Place p, const Summary& s) const

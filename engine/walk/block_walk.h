@@ -8,17 +8,17 @@
 #include <exception>
 #include <type_traits>
 
-#include "engine/fractal_host.h"
 #include "engine/camera/camera.h"
+#include "engine/fractal_host.h"
 #include "engine/walk/move_block.h"
 #include "engine/walk/walk_cursor.h"
 #include "engine/walk/walk_program.h"
-#include "raster/canvas.h"
 #include "platform/float_ops.h"
+#include "raster/canvas.h"
 
 struct Turtle {
     float x, y, z;
-    int heading, pitch;  // angle indices
+    int heading, pitch;      // angle indices
     float screenX, screenY;  // the last projection
 };
 
@@ -28,7 +28,7 @@ struct CheckedMove {
     Turtle turtle;
     Point pixel;        // at 1:1
     FarPoint farPixel;  // through any other view
-    bool moved;  // all three coordinates were stored
+    bool moved;         // all three coordinates were stored
     std::exception_ptr fault;
 };
 CheckedMove MoveChecked(Turtle t, const WalkProgram& program, const Camera& camera);
@@ -48,8 +48,7 @@ class BlockDrawer {
 public:
     BlockDrawer(const WalkProgram& program, Canvas& area, const Camera& camera)
         : program_(program), camera_(camera), pixels_(camera.view), area_(area)
-    {
-    }
+    {}
 
     // Makes and draws the cursor's next moves, at most `limit` of them: one
     // block, and the checked move that may end it. Returns how many lines it

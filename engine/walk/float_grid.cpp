@@ -40,7 +40,7 @@ GridMove MoveInSteps(double d, int binade, int parity)
     if (!(std::fabs(r) < 0x1p53)) return {false, 0, false};
     const int64_t inU = static_cast<int64_t>(r);
     constexpr int64_t kUPerStep = int64_t{1} << 29;  // u / U
-    const int64_t whole = inU >> 29;                // floor(r / u)
+    const int64_t whole = inU >> 29;                 // floor(r / u)
     const int64_t rest = inU - whole * kUPerStep;
     int64_t steps = whole;
     if (rest > kUPerStep / 2) {

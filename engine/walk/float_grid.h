@@ -42,8 +42,8 @@ inline Place Locate(float v)
 inline float ValueAt(int binade, int64_t index)
 {
     if (binade == kZeroBinade) return index != 0 ? -0.0f : 0.0f;
-    const uint32_t bits = (binade >= 256 ? 0x80000000u : 0u) | (static_cast<uint32_t>(binade & 255) << 23) |
-                          static_cast<uint32_t>(index);
+    const uint32_t bits =
+        (binade >= 256 ? 0x80000000u : 0u) | (static_cast<uint32_t>(binade & 255) << 23) | static_cast<uint32_t>(index);
     float v;
     std::memcpy(&v, &bits, sizeof v);
     return v;

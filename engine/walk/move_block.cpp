@@ -97,8 +97,8 @@ void KeepWhole(MoveBlock& b)
 void ProjectBlock(const Camera& camera, MoveBlock& block)
 {
     const PixelView& pixels = camera.view;
-    const bool far = camera.lens.turned ? ProjectTurned(camera.lens, block)
-                                        : ProjectPositions(projection::View(), block);
+    const bool far =
+        camera.lens.turned ? ProjectTurned(camera.lens, block) : ProjectPositions(projection::View(), block);
     block.farPixels = false;
     if (pixels.IsIdentity()) {
         if (far) {

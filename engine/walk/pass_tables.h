@@ -137,8 +137,8 @@ private:
     const size_t moves_;
     size_t maxHeight_ = 0;
     std::vector<size_t> size_;
-    double margin_;  // for the rounding left out of the spans, in a step's worth per move
-    std::vector<std::vector<Span>> spans_[3];  // [c][s][angle]
+    double margin_;                                // for the rounding left out of the spans, in a step's worth per move
+    std::vector<std::vector<Span>> spans_[3];      // [c][s][angle]
     std::vector<std::vector<AngleInfo>> info_[2];  // [kind][s][angle]
     // [c][s][binade] -> [parity * kAngleCount + angle], made when first used.
     std::vector<std::unique_ptr<Slot[]>> slots_[3][kMaxHeight + 1];

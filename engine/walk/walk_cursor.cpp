@@ -9,8 +9,7 @@ WalkCursor::WalkCursor(const WalkProgram& program, size_t levels, float x0, floa
                        int pitch0)
     : x(x0), y(y0), z(z0), heading(heading0), pitch(pitch0), program_(program), moves_(program.Moves()),
       leaf_(levels - 1), resume_(levels - 1)
-{
-}
+{}
 
 void WalkCursor::Restart(size_t levels, float x0, float y0, float z0, int heading0, int pitch0)
 {
@@ -30,15 +29,15 @@ void WalkCursor::Fill(MoveBlock& block, size_t limit)
     const double largest = std::fmax(std::fabs(double{x}), std::fmax(std::fabs(double{y}), std::fabs(double{z})));
     const bool near = largest + reach < kBlockCoordinateLimit / 2;
     if (!program_.Tabulated()) {
-        block.count = near ? FillWith<false, false, false>(block, 0, limit, 0)
-                           : FillWith<false, true, false>(block, 0, limit, 0);
+        block.count =
+            near ? FillWith<false, false, false>(block, 0, limit, 0) : FillWith<false, true, false>(block, 0, limit, 0);
         return;
     }
     // Tables pay only over many moves: a small walk is over before making
     // them would be.
     if (!near || moves_ == 0 || walked_ < kTablesFrom || (passes_ && passes_->GivenUp())) {
-        block.count = near ? FillWith<true, false, false>(block, 0, limit, 0)
-                           : FillWith<true, true, false>(block, 0, limit, 0);
+        block.count =
+            near ? FillWith<true, false, false>(block, 0, limit, 0) : FillWith<true, true, false>(block, 0, limit, 0);
         walked_ += block.count;
         return;
     }

@@ -52,8 +52,7 @@ WalkProgram::WalkProgram(const char* word, int32_t alpha, int32_t beta, double s
     for (size_t i = 0; i <= word_.size(); ++i) {
         if (i < word_.size() && word_[i] != 'F') continue;
         std::string headingTurns, pitchTurns;
-        for (size_t k = begin; k < i; ++k)
-            (word_[k] == '+' || word_[k] == '-' ? headingTurns : pitchTurns) += word_[k];
+        for (size_t k = begin; k < i; ++k) (word_[k] == '+' || word_[k] == '-' ? headingTurns : pitchTurns) += word_[k];
         Run run{Tabulate(headingTurns, true), Tabulate(pitchTurns, false), begin, i, false};
         if (run.heading == nullptr || run.pitch == nullptr) {
             run.heading = run.pitch = tables_[0].data();

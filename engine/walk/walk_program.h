@@ -58,7 +58,7 @@ private:
     std::string word_;
     int32_t alpha_, beta_;
     std::vector<Run> runs_;
-    size_t interpreted_ = 0;  // runs read character by character
-    std::vector<std::vector<uint16_t>> tables_;  // [0] is the identity
+    size_t interpreted_ = 0;                             // runs read character by character
+    std::vector<std::vector<uint16_t>> tables_;          // [0] is the identity
     std::unordered_map<std::string, size_t> tabulated_;  // turns -> table
 };

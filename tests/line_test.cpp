@@ -3,6 +3,8 @@
 // simulation of the rule on an unbounded plane.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -59,34 +61,49 @@ struct LineCase {
     Pixels lit;
 };
 
-TEST(Line, OctantsAndTiesFollowTheRule)
+const LineCase kLineCases[] = {
+    {"0-45", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+    {"45-90", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+    {"90-135", {5, 0}, {4, 4}, {{5, 0}, {5, 1}, {4, 2}, {4, 3}}},
+    {"135-180", {5, 0}, {1, 1}, {{5, 0}, {4, 0}, {3, 0}, {2, 1}}},
+    {"180-225", {5, 5}, {1, 4}, {{5, 5}, {4, 5}, {3, 4}, {2, 4}}},
+    {"225-270", {5, 5}, {4, 1}, {{5, 5}, {5, 4}, {4, 3}, {4, 2}}},
+    {"270-315", {0, 5}, {1, 1}, {{0, 5}, {0, 4}, {0, 3}, {1, 2}}},
+    {"315-360", {0, 5}, {4, 4}, {{0, 5}, {1, 5}, {2, 4}, {3, 4}}},
+    // Exact half-way points go to the smaller minor coordinate.
+    {"tie down", {0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+    {"tie up", {0, 2}, {4, 0}, {{0, 2}, {1, 1}, {2, 1}, {3, 0}}},
+    {"diagonal is y-major", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+    {"horizontal", {2, 1}, {5, 1}, {{2, 1}, {3, 1}, {4, 1}}},
+    {"vertical up", {1, 3}, {1, 0}, {{1, 1}, {1, 2}, {1, 3}}},
+    {"single step", {2, 2}, {3, 2}, {{2, 2}}},
+    {"no move", {2, 2}, {2, 2}, {}},
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+// A name of letters, digits and underscores, as a test's name must be.
+std::string TestName(const char* text)
 {
-    const LineCase cases[] = {
-        {"0-45", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-        {"45-90", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
-        {"90-135", {5, 0}, {4, 4}, {{5, 0}, {5, 1}, {4, 2}, {4, 3}}},
-        {"135-180", {5, 0}, {1, 1}, {{5, 0}, {4, 0}, {3, 0}, {2, 1}}},
-        {"180-225", {5, 5}, {1, 4}, {{5, 5}, {4, 5}, {3, 4}, {2, 4}}},
-        {"225-270", {5, 5}, {4, 1}, {{5, 5}, {5, 4}, {4, 3}, {4, 2}}},
-        {"270-315", {0, 5}, {1, 1}, {{0, 5}, {0, 4}, {0, 3}, {1, 2}}},
-        {"315-360", {0, 5}, {4, 4}, {{0, 5}, {1, 5}, {2, 4}, {3, 4}}},
-        // Exact half-way points go to the smaller minor coordinate.
-        {"tie down", {0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
-        {"tie up", {0, 2}, {4, 0}, {{0, 2}, {1, 1}, {2, 1}, {3, 0}}},
-        {"diagonal is y-major", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        {"horizontal", {2, 1}, {5, 1}, {{2, 1}, {3, 1}, {4, 1}}},
-        {"vertical up", {1, 3}, {1, 0}, {{1, 1}, {1, 2}, {1, 3}}},
-        {"single step", {2, 2}, {3, 2}, {{2, 2}}},
-        {"no move", {2, 2}, {2, 2}, {}},
-    };
-    for (const LineCase& c : cases) {
-        Pixels expected = c.lit;
-        std::sort(expected.begin(), expected.end(),
-                  [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
-        EXPECT_EQ(Draw(8, 8, c.from, c.to), expected) << c.name;
-        EXPECT_EQ(Expected(RuleLine(c.from.x, c.from.y, c.to.x, c.to.y), 8, 8), expected) << c.name;
-    }
+    std::string name;
+    for (const char* c = text; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }
+
+class LineOctants : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineOctants, FollowTheRule)
+{
+    const LineCase& c = GetParam();
+    Pixels expected = c.lit;
+    std::sort(expected.begin(), expected.end(),
+              [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+    EXPECT_EQ(Draw(8, 8, c.from, c.to), expected);
+    EXPECT_EQ(Expected(RuleLine(c.from.x, c.from.y, c.to.x, c.to.y), 8, 8), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, LineOctants, ::testing::ValuesIn(kLineCases),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return TestName(info.param.name); });
 
 TEST(Line, ClippedLinesLightExactlyTheRasterPixelsOfTheUnclipped)
 {

@@ -69,10 +69,10 @@ struct Case {
 };
 
 // Each case: what a user or packager tried, and what they must see.
-TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
+std::vector<Case> HostileCases()
 {
     const std::string draw = std::string("$R ") + kLong;
-    const Case cases[] = {
+    return {
         // Written in place: the room is reserved before a byte changes.
         {"full_disk_in_place",
          "mkdir fs && unshare -m sh -c 'mount -t tmpfs -o size=64k none fs && head -c 40000 /dev/zero >fs/filler && "
@@ -279,20 +279,26 @@ TEST(RenderFiles, HostileCasesLeaveGoodFilesAlone)
           "cannot write 'a'$'\\033''b/x.png': No such file or directory\n"},
          {"\x1b", "\nfractal-render: forged"}},
     };
-    const bool root = Root();
-    for (const Case& c : cases) {
-        if ((c.root && !root) || (c.unsanitized && kSanitized)) {
-            std::printf("skipped %s: %s\n", c.name,
-                        c.root ? "needs root and mount namespaces" : "sanitizers need /proc and /dev");
-            continue;
-        }
-        const Outcome run = Script(Fresh(c.name), c.script);
-        for (const std::string& part : c.says)
-            EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
-        for (const std::string& part : c.never)
-            EXPECT_EQ(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
-    }
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class RenderFilesHostile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RenderFilesHostile, LeavesGoodFilesAlone)
+{
+    const Case& c = GetParam();
+    if (c.root && !Root()) GTEST_SKIP() << "needs root and mount namespaces";
+    if (c.unsanitized && kSanitized) GTEST_SKIP() << "the sanitizers need /proc and /dev";
+    const Outcome run = Script(Fresh(c.name), c.script);
+    for (const std::string& part : c.says)
+        EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+    for (const std::string& part : c.never)
+        EXPECT_EQ(run.out.find(part), std::string::npos) << c.name << ":\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderFiles, RenderFilesHostile, ::testing::ValuesIn(HostileCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Extended attributes (an ACL among them) stay with the replaced file.
 TEST(RenderFiles, ExtendedAttributesAreKept)

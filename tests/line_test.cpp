@@ -3,9 +3,8 @@
 // simulation of the rule on an unbounded plane.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <random>
 #include <set>

@@ -4,6 +4,7 @@
 // of relying on signals or undefined conversions.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/errors.h"
 
@@ -31,6 +32,14 @@ inline float StoreSingle(long double v)
         throw EOverflow();
     }
     return static_cast<float>(v);
+}
+
+// The bits of a single-precision value, to compare or hash it exactly.
+inline uint32_t BitsOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 
 inline int32_t LowBits(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }

@@ -12,9 +12,7 @@
 #include "render/interrupts.h"
 #include "render/terminal_progress.h"
 #include "replay/headless_host.h"
-
-// The writer named in every file fractal-render writes.
-inline const std::string kRenderer = "fractal-render " FRACTAL_VERSION;
+#include "replay/render_command.h"
 
 // With its control characters shown as escapes: names and field texts are the
 // user's, and a terminal would act on them.

@@ -16,7 +16,7 @@ std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const Drawi
     if (!spin->AddFrame(host.canvas)) throw std::bad_alloc();
     for (int i = 1; i < frames && interrupts.Arrived() == 0; ++i) {
         DrawingRequest frame = request;
-        frame.turn.across = WithinHalfTurn(request.turn.across + 360.0 * i / frames);
+        frame.turn.across = request.turn.across + 360.0 * i / frames;  // within half a turn, as every turn is taken
         RenderHost frameHost(options.width, options.height, progress, interrupts);
         Fractal fractal(frameHost);
         ReadDrawing(frame, frameHost, fractal);  // taken as the first frame's was

@@ -12,6 +12,12 @@
 // they read back to the same doubles, with a point whatever the locale.
 std::string RenderCommandLine(const DrawingRequest& request, const std::string& output);
 
+// A program as the files it writes name it: "fractal-render 1.5".
+inline std::string WriterName(const std::string& program) { return program + " " FRACTAL_VERSION; }
+// fractal-render, which the window's and the page's files name too where
+// their command line draws them again.
+inline const std::string kRenderer = WriterName("fractal-render");
+
 // fractal-render reads the numbers in fields with its locale's decimal
 // separator: "LC_NUMERIC=sk_SK.UTF-8 " before its command line where they
 // are read with a comma and one has a comma, else "".

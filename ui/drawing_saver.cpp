@@ -22,6 +22,7 @@
 
 #include "output/output_file.h"
 #include "png/png_writer.h"
+#include "replay/render_command.h"
 #include "text/progress_text.h"
 #include "ui/dialogs.h"
 #include "ui/drawing_runner.h"
@@ -32,7 +33,7 @@ namespace {
 const char* const kEndings[] = {"png", "svg", "obj", "svg"};
 const char* const kFolderKey = "save/folder";
 const char* const kTypeKey = "save/type";
-const char* const kWriter = "fractal " FRACTAL_VERSION;  // named in the OBJ comment
+const std::string kWriter = WriterName("fractal");  // named in the OBJ comment
 
 QString Ending(SaveType type) { return kEndings[static_cast<int>(type)]; }
 

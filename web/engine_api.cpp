@@ -46,12 +46,6 @@ std::unique_ptr<PageHost> host;
 std::string said;
 std::string exported;
 
-#ifndef FRACTAL_VERSION
-#define FRACTAL_VERSION "unknown"
-#endif
-// What fractal-render writes, so that a download is its file byte for byte.
-const std::string kRenderer = "fractal-render " FRACTAL_VERSION;
-
 // The page's drawing: eight texts separated by newlines, in the fields' order.
 DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view, Turn turn, int width, int height)
 {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/jumps/position_chain.h"
+#include "platform/float_ops.h"
 
 // The walk recurses over the word as the rule does. Before each subtree it
 // asks the summaries for the subtree's box, from the turtle's exact start.
@@ -156,20 +157,9 @@ void JumpWalk::Visit(size_t height)
     if (!stopped_ && fromTurtlesPixel) RememberWalked(height, start);
 }
 
-namespace {
-
-uint32_t BitsOf(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
-}  // namespace
-
 size_t JumpWalk::WalkedSlot(size_t height, const Turtle& t) const
 {
-    uint64_t k = (uint64_t{BitsOf(t.x)} << 32 | BitsOf(t.y)) ^ (uint64_t{BitsOf(t.z)} << 21) ^
+    uint64_t k = (uint64_t{fp::BitsOf(t.x)} << 32 | fp::BitsOf(t.y)) ^ (uint64_t{fp::BitsOf(t.z)} << 21) ^
                  (uint64_t(t.heading) << 42 | uint64_t(t.pitch) << 52 | height);
     k ^= k >> 33;
     k *= 0xff51afd7ed558ccdull;
@@ -181,16 +171,23 @@ const JumpWalk::WalkedSubtree* JumpWalk::FindWalked(size_t height, const Turtle&
 {
     if (walked_.empty()) return nullptr;
     const WalkedSubtree& w = walked_[WalkedSlot(height, t)];
-    const bool same = w.height == height && w.heading == t.heading && w.pitch == t.pitch && w.x == BitsOf(t.x) &&
-                      w.y == BitsOf(t.y) && w.z == BitsOf(t.z);
+    const bool same = w.height == height && w.heading == t.heading && w.pitch == t.pitch && w.x == fp::BitsOf(t.x) &&
+                      w.y == fp::BitsOf(t.y) && w.z == fp::BitsOf(t.z);
     return same ? &w : nullptr;
 }
 
 void JumpWalk::RememberWalked(size_t height, const Turtle& start)
 {
     if (walked_.empty()) walked_.resize(kWalkedSlots);
-    walked_[WalkedSlot(height, start)] = {
-        BitsOf(start.x), BitsOf(start.y), BitsOf(start.z), start.heading, start.pitch, height, t_.x, t_.y, t_.z};
+    walked_[WalkedSlot(height, start)] = {fp::BitsOf(start.x),
+                                          fp::BitsOf(start.y),
+                                          fp::BitsOf(start.z),
+                                          start.heading,
+                                          start.pitch,
+                                          height,
+                                          t_.x,
+                                          t_.y,
+                                          t_.z};
 }
 
 // From well inside the area the first move is seen, and unless moves are

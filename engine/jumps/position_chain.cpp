@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/jumps/position_chain.h"
+#include "platform/float_ops.h"
 
 #include <cstring>
 
 namespace {
-
-uint32_t BitsOf(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 float FloatOf(uint32_t bits)
 {
@@ -27,7 +21,7 @@ bool ByTables(PassTables& tables, size_t s, float& x, float& y, float& z, int& h
         tables.Skipped(1);
         return false;
     }
-    const uint32_t bits[3] = {BitsOf(x), BitsOf(y), BitsOf(z)};
+    const uint32_t bits[3] = {fp::BitsOf(x), fp::BitsOf(y), fp::BitsOf(z)};
     const PassTable* t[3];
     if (!tables.FitAll(s, heading, pitch, bits, t)) return false;
     const size_t last = tables.Size(s) - 1;

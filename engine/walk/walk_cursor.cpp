@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walk/walk_cursor.h"
+#include "platform/float_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,13 +142,6 @@ size_t WalkCursor::FillWith(MoveBlock& block, size_t n, size_t limit, uint32_t s
 
 namespace {
 
-uint32_t BitsOf(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 void Positions(float* out, uint32_t start, const int32_t* off, size_t k)
 {
     for (size_t j = 0; j < k; ++j) {
@@ -164,7 +158,7 @@ bool WalkCursor::FillFromTables(MoveBlock& block, size_t limit, size_t& n)
     const size_t s = leaf_ - level_ + 1;
     if (s > passes.MaxHeight() || (s > 1 && passes.Size(s) > limit - n)) return false;
     const int h = heading, p = pitch;
-    const uint32_t bits[3] = {BitsOf(x), BitsOf(y), BitsOf(z)};
+    const uint32_t bits[3] = {fp::BitsOf(x), fp::BitsOf(y), fp::BitsOf(z)};
     const PassTable* t[3];
     if (!passes.FitAll(s, h, p, bits, t)) return false;
     const size_t size = passes.Size(s), k = std::min(size, limit - n);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "raster/canvas.h"
-#include "tests/line_rule.h"
+#include "tests/line_reference.h"
 
 namespace {
 

@@ -142,11 +142,10 @@ bool OutputFile::MustWriteInPlace() const
 bool OutputFile::UseTemporaryDirectory(std::string& error)
 {
     way_ = Way::CopyInPlace;
-    if (dataFolder_ >= 0) close(dataFolder_);
     dataFolderPath_ = TemporaryDirectory();
-    dataFolder_ = open(dataFolderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dataFolder_ < 0) return FailData(error, errno);
-    if (faccessat(dataFolder_, ".", W_OK | X_OK, 0) != 0) return FailData(error, errno);
+    dataFolder_.Reset(open(dataFolderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dataFolder_.Open()) return FailData(error, errno);
+    if (faccessat(dataFolder_.Get(), ".", W_OK | X_OK, 0) != 0) return FailData(error, errno);
     return true;
 }
 
@@ -184,8 +183,8 @@ bool OutputFile::Prepare(const std::string& target, std::string& error, const Li
     // Without /proc an unnamed file cannot be given a name: the data's file
     // is named from the start.
     if (!proc_) way_ = Way::RenameNamed;
-    dataFolder_ = fcntl(where_.Folder(), F_DUPFD_CLOEXEC, 0);
-    if (dataFolder_ < 0) return Fail(error, errno);
+    dataFolder_.Reset(fcntl(where_.Folder(), F_DUPFD_CLOEXEC, 0));
+    if (!dataFolder_.Open()) return Fail(error, errno);
     dataFolderPath_ = where_.FolderPath();
     return true;
 }
@@ -209,7 +208,7 @@ OutputFile::Room OutputFile::FreeBytes() const
     Room room;
     if (way_ == Way::Direct) return room;
     if (way_ != Way::CopyInPlace) {
-        room.target = FreeOn(dataFolder_);
+        room.target = FreeOn(dataFolder_.Get());
         return room;
     }
     // Written in place, the old file's blocks are reused: the new bytes need
@@ -217,7 +216,7 @@ OutputFile::Room OutputFile::FreeBytes() const
     const auto reused = static_cast<uint64_t>(where_.Status().st_size);
     const uint64_t there = FreeOn(where_.File());
     room.target = there > UINT64_MAX - reused ? UINT64_MAX : there + reused;
-    room.temporary = FreeOn(dataFolder_);
+    room.temporary = FreeOn(dataFolder_.Get());
     room.temporaryDirectory = dataFolderPath_;
     return room;
 }
@@ -227,10 +226,11 @@ int OutputFile::NamedTemporary()
     for (int tries = 0; tries < 100; ++tries) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
         const std::string name = HiddenName(where_.Name());
-        const int fd = openat(dataFolder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            openat(dataFolder_.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             named_ = name;
-            Temporaries().insert({dataFolder_, name});
+            Temporaries().insert({dataFolder_.Get(), name});
             return fd;
         }
         if (errno != EEXIST) return -1;
@@ -241,7 +241,7 @@ int OutputFile::NamedTemporary()
 void OutputFile::ForgetNamed()
 {
     std::lock_guard<std::mutex> hold(TemporariesLock());
-    Temporaries().erase({dataFolder_, named_});
+    Temporaries().erase({dataFolder_.Get(), named_});
     named_.clear();
 }
 
@@ -286,17 +286,17 @@ bool OutputFile::Create(std::string& error)
         }
         return true;
     }
-    if (way_ == Way::CopyInPlace && targetFd_ < 0) {
-        targetFd_ = proc_
-                        ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
-                        : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (targetFd_ < 0) return Fail(error, errno);
+    if (way_ == Way::CopyInPlace && !targetFd_.Open()) {
+        targetFd_.Reset(
+            proc_ ? open(DescriptorPath(where_.File()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                  : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (!targetFd_.Open()) return Fail(error, errno);
     }
     // Written in place, the data is read back from its own file.
     const int access = way_ == Way::CopyInPlace ? O_RDWR : O_WRONLY;
     int fd = -1;
     if (way_ != Way::RenameNamed) {
-        fd = openat(dataFolder_, ".", O_TMPFILE | access | O_CLOEXEC, 0600);
+        fd = openat(dataFolder_.Get(), ".", O_TMPFILE | access | O_CLOEXEC, 0600);
         if (fd < 0 && Unsupported(errno)) {
             if (way_ == Way::Replace) way_ = Way::RenameNamed;
             fd = NamedTemporary();
@@ -309,7 +309,7 @@ bool OutputFile::Create(std::string& error)
         if (!KeepsWhatCpKeeps(fd)) {
             // What the new file cannot keep, the old one keeps: write in place.
             close(fd);
-            if (!named_.empty()) unlinkat(dataFolder_, named_.c_str(), 0);
+            if (!named_.empty()) unlinkat(dataFolder_.Get(), named_.c_str(), 0);
             ForgetNamed();
             return UseTemporaryDirectory(error) && Create(error);
         }
@@ -327,12 +327,12 @@ bool OutputFile::Create(std::string& error)
 bool OutputFile::Lock(std::string& error, const std::function<void()>& waiting)
 {
     if (way_ != Way::CopyInPlace) return true;
-    if (targetFd_ < 0) return Fail(error, reason_ != 0 ? reason_ : EBADF);
-    if (flock(targetFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (!targetFd_.Open()) return Fail(error, reason_ != 0 ? reason_ : EBADF);
+    if (flock(targetFd_.Get(), LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK) return Fail(error, errno);
     if (waiting) waiting();
     // Another run writing the same file waits for this one's copy to end.
-    while (flock(targetFd_, LOCK_EX) != 0)
+    while (flock(targetFd_.Get(), LOCK_EX) != 0)
         if (errno != EINTR) return Fail(error, errno);
     return true;
 }
@@ -345,9 +345,9 @@ bool OutputFile::LinkBesideTarget()
     for (int tries = 0; tries < 100; ++tries) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
         const std::string name = HiddenName(where_.Name());
-        if (linkat(AT_FDCWD, self.c_str(), dataFolder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkat(AT_FDCWD, self.c_str(), dataFolder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             named_ = name;
-            Temporaries().insert({dataFolder_, name});
+            Temporaries().insert({dataFolder_.Get(), name});
             return true;
         }
         if (errno != EEXIST) break;
@@ -378,11 +378,11 @@ bool OutputFile::Ready(std::string& error, int writeError)
     if (size_ < 0) return FailData(error, errno);
     if (size_ == 0) return ready_ = true;
     // The blocks for all of the new data, before a byte of the old changes.
-    if (fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return ready_ = true;
+    if (fallocate(targetFd_.Get(), FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return ready_ = true;
     if (errno != EOPNOTSUPP && errno != ENOSYS) return Fail(error, errno);
     struct stat info {};
     struct statvfs fs {};
-    if (fstat(targetFd_, &info) == 0 && fstatvfs(targetFd_, &fs) == 0) {
+    if (fstat(targetFd_.Get(), &info) == 0 && fstatvfs(targetFd_.Get(), &fs) == 0) {
         const uint64_t held = static_cast<uint64_t>(info.st_blocks) * 512;
         const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
         if (static_cast<uint64_t>(size_) > held && static_cast<uint64_t>(size_) - held > free)
@@ -405,22 +405,20 @@ bool OutputFile::CopyIntoTarget()
             return false;
         }
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = pwrite(targetFd_, buffer + done, static_cast<size_t>(n - done), at + done);
+            const ssize_t w = pwrite(targetFd_.Get(), buffer + done, static_cast<size_t>(n - done), at + done);
             if (w < 0) return false;
             done += w;
         }
         at += n;
     }
-    if (ftruncate(targetFd_, size_) != 0) return false;
-    const int fd = targetFd_;
-    targetFd_ = -1;
-    return close(fd) == 0;
+    if (ftruncate(targetFd_.Get(), size_) != 0) return false;
+    return targetFd_.Close();
 }
 
 bool OutputFile::Place(std::string& error)
 {
     if (!ready_) return Fail(error, reason_ != 0 ? reason_ : EBADF);
-    const int folder = dataFolder_;
+    const int folder = dataFolder_.Get();
     const char* from = named_.c_str();
     const char* to = where_.Name().c_str();
     switch (way_) {
@@ -464,7 +462,7 @@ bool OutputFile::Place(std::string& error)
 bool OutputFile::Undo()
 {
     if (!Undoable()) return false;
-    const int folder = dataFolder_;
+    const int folder = dataFolder_.Get();
     std::lock_guard<std::mutex> hold(TemporariesLock());
     const bool undone = placed_ == Placed::Exchanged
                             ? renameat2(folder, named_.c_str(), folder, where_.Name().c_str(), RENAME_EXCHANGE) == 0
@@ -480,7 +478,7 @@ bool OutputFile::Undo()
 void OutputFile::Finish()
 {
     if (placed_ == Placed::Exchanged) {
-        unlinkat(dataFolder_, named_.c_str(), 0);
+        unlinkat(dataFolder_.Get(), named_.c_str(), 0);
         ForgetNamed();
     }
     named_.clear();
@@ -492,17 +490,15 @@ void OutputFile::Discard()
     ready_ = false;
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    if (targetFd_ >= 0) close(targetFd_);
-    targetFd_ = -1;
+    targetFd_.Reset();
     if (!named_.empty()) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
         // Once renamed into place, the new file left its hidden name empty.
-        if (placed_ != Placed::Renamed) unlinkat(dataFolder_, named_.c_str(), 0);
-        Temporaries().erase({dataFolder_, named_});
+        if (placed_ != Placed::Renamed) unlinkat(dataFolder_.Get(), named_.c_str(), 0);
+        Temporaries().erase({dataFolder_.Get(), named_});
     }
     named_.clear();
-    if (dataFolder_ >= 0) close(dataFolder_);
-    dataFolder_ = -1;
+    dataFolder_.Reset();
 }
 
 void OutputFile::RemoveTemporaries()

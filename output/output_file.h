@@ -34,6 +34,7 @@
 #include <functional>
 #include <string>
 
+#include "output/descriptor.h"
 #include "output/output_path.h"
 
 class OutputFile {
@@ -128,9 +129,9 @@ private:
     bool CopyIntoTarget();
     bool UseTemporaryDirectory(std::string& error);
 
-    std::string target_;   // as given
-    OutputPath where_;     // the folder and file it leads to
-    int dataFolder_ = -1;  // where the data's own file goes
+    std::string target_;     // as given
+    OutputPath where_;       // the folder and file it leads to
+    Descriptor dataFolder_;  // where the data's own file goes
     std::string dataFolderPath_;
     std::string named_;  // that file's name there, where it has one
     Way way_ = Way::Replace;
@@ -139,7 +140,7 @@ private:
     bool ready_ = false;
     bool proc_ = true;  // whether /proc can reopen a descriptor
     FILE* file_ = nullptr;
-    int targetFd_ = -1;  // the target opened for writing in place
+    Descriptor targetFd_;  // the target opened for writing in place
     mode_t mode_ = 0;
     uid_t owner_ = 0;
     gid_t group_ = 0;

@@ -68,24 +68,10 @@ LinkRules LinkRules::OfSystem()
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-OutputPath& OutputPath::operator=(OutputPath&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        folder_ = std::exchange(other.folder_, -1);
-        file_ = std::exchange(other.file_, -1);
-        status_ = other.status_;
-        name_ = std::move(other.name_);
-        folderPath_ = std::move(other.folderPath_);
-    }
-    return *this;
-}
-
 void OutputPath::Close()
 {
-    if (folder_ >= 0) close(folder_);
-    if (file_ >= 0) close(file_);
-    folder_ = file_ = -1;
+    folder_.Reset();
+    file_.Reset();
 }
 
 // Where Resolve has got to: the folder reached, and the parts still to go.
@@ -129,7 +115,7 @@ OutputPath::Step OutputPath::FollowLink(NameWalk& walk, int fd, const struct sta
             }
             close(walk.folder);
             walk.folder = -1;
-            file_ = opened;
+            file_.Reset(opened);
             status_ = reached;
             name_ = part;
             folderPath_.clear();
@@ -192,7 +178,7 @@ bool OutputPath::Resolve(const std::string& name, const LinkRules& rules)
         if (fd < 0) {
             if (errno != ENOENT || !last) return fail(errno);
             if (walk.folderOnly) return fail(EISDIR);
-            folder_ = walk.folder;
+            folder_.Reset(walk.folder);
             name_ = part;
             folderPath_ = walk.folderPath;
             return true;
@@ -214,8 +200,8 @@ bool OutputPath::Resolve(const std::string& name, const LinkRules& rules)
                 close(fd);
                 return fail(ENOTDIR);
             }
-            folder_ = walk.folder;
-            file_ = fd;
+            folder_.Reset(walk.folder);
+            file_.Reset(fd);
             status_ = info;
             name_ = part;
             folderPath_ = walk.folderPath;

@@ -16,6 +16,8 @@
 #include <sys/types.h>
 #include <string>
 
+#include "output/descriptor.h"
+
 // The rules a walk applies; those of the running system by default.
 struct LinkRules {
     bool protectedSymlinks = false;
@@ -28,21 +30,20 @@ public:
     OutputPath() = default;
     OutputPath(const OutputPath&) = delete;
     OutputPath& operator=(const OutputPath&) = delete;
-    OutputPath(OutputPath&& other) noexcept { *this = std::move(other); }
-    OutputPath& operator=(OutputPath&& other) noexcept;
-    ~OutputPath() { Close(); }
+    OutputPath(OutputPath&& other) noexcept = default;
+    OutputPath& operator=(OutputPath&& other) noexcept = default;
 
     // False, with errno set (ENOENT for a missing folder, ELOOP, EACCES for a
     // protected link, ENOTDIR ...), where the kernel would refuse the name.
     bool Resolve(const std::string& name, const LinkRules& rules = LinkRules::OfSystem());
 
-    bool Exists() const { return file_ >= 0; }
+    bool Exists() const { return file_.Open(); }
     // The file, opened with O_PATH, and its status; where it exists.
-    int File() const { return file_; }
+    int File() const { return file_.Get(); }
     const struct stat& Status() const { return status_; }
     // The folder it is or would be in, opened with O_PATH, and its name
     // there; no folder (-1) for a file reached through a link of /proc.
-    int Folder() const { return folder_; }
+    int Folder() const { return folder_.Get(); }
     const std::string& Name() const { return name_; }
     // The folder's path as walked, for where a descriptor cannot serve.
     const std::string& FolderPath() const { return folderPath_; }
@@ -53,8 +54,8 @@ private:
     Step FollowLink(NameWalk& walk, int fd, const struct stat& info, const std::string& part, bool last,
                     const LinkRules& rules);
     void Close();
-    int folder_ = -1;
-    int file_ = -1;
+    Descriptor folder_;
+    Descriptor file_;
     struct stat status_ {};
     std::string name_;
     std::string folderPath_;

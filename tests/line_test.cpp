@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "line_rule.h"
+#include "line_reference.h"
 #include "raster/canvas.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/curve/fractal.h"
-#include "line_rule.h"
+#include "line_reference.h"
 #include "replay/headless_host.h"
 #include "vectors/vector_picture.h"
 

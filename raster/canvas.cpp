@@ -241,6 +241,9 @@ void Canvas::FarLine(FarPoint from, FarPoint to)
                     static_cast<int64_t>(to.y));
         return;
     }
-    int64_t ends[4];
-    if (farline::CutToExactRange(from, to, ends)) ClippedLine(ends[0], ends[1], ends[2], ends[3]);
+    // Farther, the rule's own pixels on the area, from the whole line.
+    const farline::FarRun run(from, to, width_, height_);
+    Color* bits = bits_.data();
+    const std::ptrdiff_t row = width_;
+    run.Each([&](int64_t x, int64_t y) { bits[static_cast<std::ptrdiff_t>(y) * row + x] = pen_color_; });
 }

@@ -69,10 +69,8 @@ public:
     // Lights max(|dx|, |dy|) pixels from the pen toward p, the pen's own pixel
     // first and p never, then leaves the pen on p.
     inline void LineTo(Point p);
-    // The same toward a far pixel. Where both ends lie within
-    // farline::kExactMost the pixels are exactly the rule's; farther, the
-    // line is first cut to that range, and every pixel lies within a pixel
-    // of the straight line between the ends.
+    // The same toward a far pixel: on the area, exactly the pixels the rule
+    // gives the whole line, however far its ends lie.
     void LineToFar(FarPoint p);
 
     // LineTo to each of n points in turn, the same pixels drawn faster.

@@ -3,11 +3,8 @@
 
 #include <cmath>
 
-// The cut is the parametric one (Liang-Barsky): the line is P0 + t (P1 - P0)
-// for t in [0, 1], each edge of the range bounds t by a fraction, and the
-// fractions are compared and applied exactly. Ends lie below 2^100, so a
-// difference is below 2^101 and every product below 2^202: products are
-// kept in 256 bits.
+// Ends lie below 2^100, so a difference is below 2^101 and every product
+// the rule needs below 2^205: products are kept in 256 bits.
 namespace {
 
 using i128 = __int128;
@@ -30,72 +27,105 @@ U256 Multiply(u128 a, u128 b)
     return {high + (mid >> 64) + midCarry + loCarry, lo};
 }
 
-bool Less(const U256& a, const U256& b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-
-u128 Magnitude(i128 v) { return v < 0 ? -static_cast<u128>(v) : static_cast<u128>(v); }
-
-// a/b < c/d for b, d > 0.
-bool FractionLess(i128 a, i128 b, i128 c, i128 d)
+// floor(n / d) for n >= 0 and 0 < d < 2^127, held at `most` where it would
+// be larger.
+i128 FloorDivided(const U256& n, u128 d, i128 most)
 {
-    const bool aNegative = a < 0, cNegative = c < 0;
-    if (aNegative != cNegative) return aNegative;
-    const U256 ad = Multiply(Magnitude(a), Magnitude(d)), cb = Multiply(Magnitude(c), Magnitude(b));
-    return aNegative ? Less(cb, ad) : Less(ad, cb);
-}
-
-// a * num / den rounded to the nearest whole number (halves away from zero),
-// for 0 <= num <= den: the result is no larger than a.
-i128 ScaleRounded(i128 a, i128 num, i128 den)
-{
-    const U256 product = Multiply(Magnitude(a), static_cast<u128>(num));
-    const u128 divisor = static_cast<u128>(den);
+    if (n.hi >= d) return most;  // the quotient is 2^128 or more
     u128 quotient = 0, remainder = 0;
     for (int bit = 255; bit >= 0; --bit) {
-        const u128 word = bit >= 128 ? product.hi : product.lo;
+        const u128 word = bit >= 128 ? n.hi : n.lo;
         remainder = remainder << 1 | ((word >> (bit & 127)) & 1);
-        if (remainder >= divisor) {
-            remainder -= divisor;
+        if (remainder >= d) {
+            remainder -= d;
             if (bit < 128) quotient |= u128{1} << bit;
         }
     }
-    if (remainder >= divisor - remainder) ++quotient;
-    return a < 0 ? -static_cast<i128>(quotient) : static_cast<i128>(quotient);
+    return quotient > static_cast<u128>(most) ? most : static_cast<i128>(quotient);
 }
 
-struct Fraction {
-    i128 num, den;  // den > 0
-};
+// a * b + c for a, b >= 0 and a * b + c >= 0.
+U256 MultiplyAdd(u128 a, u128 b, i128 c)
+{
+    U256 r = Multiply(a, b);
+    const u128 lo = r.lo + static_cast<u128>(c);
+    if (c >= 0 && lo < r.lo) ++r.hi;
+    if (c < 0 && lo > r.lo) --r.hi;
+    r.lo = lo;
+    return r;
+}
+
+// ceil((2M s - M - bias + 1) / 2m) for s >= 0, m > 0: the first step whose
+// minor step count is s or more (see line_rule.h), held within [-1, most].
+i128 FirstStepReaching(i128 s, i128 M, i128 m, int bias, i128 most)
+{
+    const i128 c = -M - bias + 1;  // <= 0
+    if (s == 0) return 0;          // every step reaches 0: none before the first is left out
+    const U256 n = MultiplyAdd(static_cast<u128>(2 * M), static_cast<u128>(s), c + 2 * m - 1);
+    const i128 k = FloorDivided(n, static_cast<u128>(2 * m), most);
+    return k < -1 ? -1 : k;
+}
+
+// The steps k in [0, count) for which start + dir * k lies in [0, limit).
+bool StepRange(i128 start, int dir, i128 limit, i128 count, i128& lo, i128& hi)
+{
+    if (dir > 0) {
+        lo = -start;
+        hi = limit - 1 - start;
+    } else {
+        lo = start - (limit - 1);
+        hi = start;
+    }
+    lo = lo < 0 ? 0 : lo;
+    hi = hi > count - 1 ? count - 1 : hi;
+    return lo <= hi;
+}
 
 }  // namespace
 
-bool farline::CutToExactRange(FarPoint from, FarPoint to, int64_t ends[4])
+// The rule on the whole line (line_rule.h): pixel k lies k steps along the
+// major axis and s(k) = floor((2mk + M + bias - 1) / 2M) along the minor
+// one. The steps on the area are a run; its first step, its minor step
+// count and its error term e = 2m(k + 1) - M - 2M s(k) are found exactly,
+// with products of up to 2^204 in 256 bits. The error term itself is below
+// 4M < 2^104, so it is worked out modulo 2^128 and read as a signed value.
+farline::FarRun::FarRun(FarPoint from, FarPoint to, int64_t width, int64_t height)
 {
-    const i128 limit = static_cast<i128>(kExactMost);
-    const i128 p0[2] = {static_cast<i128>(from.x), static_cast<i128>(from.y)};
-    const i128 d[2] = {static_cast<i128>(to.x) - p0[0], static_cast<i128>(to.y) - p0[1]};
-    Fraction enter{0, 1}, leave{1, 1};
-    for (int axis = 0; axis < 2; ++axis) {
-        // -limit <= p0 + t d and p0 + t d <= limit, each as p t <= q.
-        const i128 ps[2] = {-d[axis], d[axis]};
-        const i128 qs[2] = {p0[axis] + limit, limit - p0[axis]};
-        for (int side = 0; side < 2; ++side) {
-            const i128 p = ps[side], q = qs[side];
-            if (p == 0) {
-                if (q < 0) return false;
-                continue;
-            }
-            const Fraction t = p < 0 ? Fraction{-q, -p} : Fraction{q, p};
-            if (p < 0) {
-                if (FractionLess(enter.num, enter.den, t.num, t.den)) enter = t;
-            } else if (FractionLess(t.num, t.den, leave.num, leave.den)) {
-                leave = t;
-            }
-        }
+    const i128 x0 = static_cast<i128>(from.x), y0 = static_cast<i128>(from.y);
+    const i128 dx = static_cast<i128>(to.x) - x0, dy = static_cast<i128>(to.y) - y0;
+    const i128 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    xMajor_ = adx > ady;
+    const i128 M = xMajor_ ? adx : ady, m = xMajor_ ? ady : adx;
+    if (M == 0) return;
+    const i128 minorDelta = xMajor_ ? dy : dx;
+    majorSign_ = (xMajor_ ? dx : dy) > 0 ? 1 : -1;
+    minorSign_ = minorDelta < 0 ? -1 : 1;
+    bias_ = minorDelta < 0 ? 1 : 0;
+    const i128 majorStart = xMajor_ ? x0 : y0, minorStart = xMajor_ ? y0 : x0;
+    const i128 majorLimit = xMajor_ ? width : height, minorLimit = xMajor_ ? height : width;
+
+    i128 kLo, kHi, sLo, sHi;
+    if (!StepRange(majorStart, majorSign_, majorLimit, M, kLo, kHi)) return;
+    const i128 unbounded = i128{1} << 120;
+    if (!StepRange(minorStart, minorSign_, minorLimit, unbounded, sLo, sHi)) return;
+    if (m == 0) {
+        if (sLo > 0) return;  // s(k) is 0 throughout
+    } else {
+        const i128 from = FirstStepReaching(sLo, M, m, bias_, M);
+        const i128 past = FirstStepReaching(sHi + 1, M, m, bias_, M);
+        kLo = from > kLo ? from : kLo;
+        kHi = past - 1 < kHi ? past - 1 : kHi;
     }
-    if (FractionLess(leave.num, leave.den, enter.num, enter.den)) return false;
-    for (int axis = 0; axis < 2; ++axis) {
-        ends[axis] = static_cast<int64_t>(p0[axis] + ScaleRounded(d[axis], enter.num, enter.den));
-        ends[2 + axis] = static_cast<int64_t>(p0[axis] + ScaleRounded(d[axis], leave.num, leave.den));
-    }
-    return true;
+    if (kLo > kHi) return;
+
+    const U256 top = MultiplyAdd(static_cast<u128>(2 * m), static_cast<u128>(kLo), M + bias_ - 1);
+    const i128 s = FloorDivided(top, static_cast<u128>(2 * M), unbounded);
+    const u128 e = static_cast<u128>(2 * m) * static_cast<u128>(kLo + 1) - static_cast<u128>(M) -
+                   static_cast<u128>(2 * M) * static_cast<u128>(s);
+    err_ = static_cast<i128>(e);
+    stepUp_ = 2 * m - 2 * M;
+    stepFlat_ = 2 * m;
+    major_ = static_cast<int64_t>(majorStart + majorSign_ * kLo);
+    minor_ = static_cast<int64_t>(minorStart + minorSign_ * s);
+    count_ = static_cast<int64_t>(kHi - kLo + 1);
 }

@@ -227,7 +227,8 @@ TEST(Line, FarEndsAreDrawnTowardAndCut)
 }
 
 // Far lines of any slope: one pixel a step of the major axis, each within a
-// pixel of the straight line between the ends; and a polyline of far pixels
+// pixel of the straight line between the ends (far_line_test.cpp checks
+// they are exactly the rule's); and a polyline of far pixels
 // draws what its lines draw one by one, from a far pen too.
 TEST(Line, FarLinesStayWithinAPixelOfTheLine)
 {

@@ -386,6 +386,24 @@ TEST(RenderView, ThePathAndPictureAreThoseOfTheEngineThroughTheView)
     EXPECT_EQ(ReadFile(plain), ReadFile(oneToOne));
 }
 
+// A line whose ends lie beyond 2^60 lights the pixels the whole line
+// crosses: here all of row 0, in the picture and in the picture in vectors.
+TEST(RenderView, AFarLineLightsWhatItCrosses)
+{
+    const std::string png = Temp("far.png"), plot = Temp("far.plot.svg");
+    const Outcome out = Shell(std::string(FRACTAL_RENDER) +
+                              " --word=/F --iterations=1 --step=4e18 --alpha=0 --beta=90 --x=-2e18 --y=0 --z=0"
+                              " --turn=25.81256598551524,0 --view=1,-4.323455642275676e+17,-120.5 -o " +
+                              png + " -o " + plot + " 2>&1");
+    ASSERT_EQ(out.status, 0) << out.out;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(ReadFile(png), picture));
+    int lit = 0;
+    for (int x = 0; x < picture.width; ++x) lit += picture.gray[static_cast<size_t>(x)] == 0;
+    EXPECT_EQ(lit, picture.width);
+    EXPECT_NE(ReadFile(plot).find("<path d=\"M0 0L635 0\"/>"), std::string::npos);
+}
+
 // A turn read the same under any locale, its path that of the engine
 // turned; no turn and a whole turn are the fixed view byte for byte.
 TEST(RenderTurn, ThePathIsThatOfTheEngineTurned)

@@ -73,6 +73,27 @@ void VectorPicture::AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     AddRun(line, from, to);
 }
 
+void VectorPicture::AddPixels(const std::vector<Point>& pixels)
+{
+    ++linesAdded_;
+    if (overflowed_ || pixels.empty()) return;
+    AddPixelRun(pixels, 0, pixels.size() - 1);
+}
+
+void VectorPicture::AddPixelRun(const std::vector<Point>& pixels, size_t from, size_t to)
+{
+    const LineRule again(pixels[from].x, pixels[from].y, pixels[to].x, pixels[to].y);
+    bool rule = again.Steps() == static_cast<int64_t>(to - from);
+    for (size_t k = 1; rule && k < to - from; ++k) rule = Pixel(again, static_cast<int64_t>(k)) == pixels[from + k];
+    if (rule) {
+        AddSegment({pixels[from], pixels[to], Kind::Closed});
+        return;
+    }
+    const size_t middle = from + (to - from) / 2;
+    AddPixelRun(pixels, from, middle);
+    AddPixelRun(pixels, middle, to);
+}
+
 void VectorPicture::AddRun(const LineRule& line, int64_t from, int64_t to)
 {
     if (RuleRun(line, from, to)) {
@@ -370,7 +391,8 @@ std::string VectorSvg(int width, int height, const std::string& comment,
 
 void VectorSink::FarLineTo(FarPoint end)
 {
-    // As the canvas takes a line: whole beyond 2^60, cut to that first.
+    // As the canvas takes a line: within 2^60 by its ends, farther by the
+    // pixels the whole line lights on the area.
     const FarPoint from = pen_;
     pen_ = end;
     const auto exact = [](FarPoint p) {
@@ -381,6 +403,10 @@ void VectorSink::FarLineTo(FarPoint end)
                          static_cast<int64_t>(end.y));
         return;
     }
-    int64_t ends[4];
-    if (farline::CutToExactRange(from, end, ends)) picture_.AddLine(ends[0], ends[1], ends[2], ends[3]);
+    // Farther, the pixels the canvas lights on the area, as runs of the rule.
+    std::vector<Point> pixels;
+    farline::FarRun(from, end, picture_.Width(), picture_.Height()).Each([&](int64_t x, int64_t y) {
+        pixels.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+    });
+    picture_.AddPixels(pixels);
 }

@@ -29,7 +29,12 @@ public:
     // A line as the canvas draws it: its first pixel lit, its end not.
     // Ends may lie anywhere within 2^60.
     void AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    // The pixels a line lights on the area, in its order: kept as the runs
+    // of the rule they make.
+    void AddPixels(const std::vector<Point>& pixels);
     bool Overflowed() const { return overflowed_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     uint64_t LinesAdded() const { return linesAdded_; }
 
@@ -73,6 +78,7 @@ private:
     size_t Find(const Key& key) const;
     void Insert(const Key& key, size_t index);
     void AddRun(const LineRule& line, int64_t from, int64_t to);
+    void AddPixelRun(const std::vector<Point>& pixels, size_t from, size_t to);
     void AddSegment(Segment segment);
 
     int width_, height_;

@@ -76,7 +76,8 @@ std::string HiddenName(const std::string& base)
 uint64_t FreeOn(int fd)
 {
     struct statvfs fs {};
-    if (fstatvfs(fd, &fs) != 0) return UINT64_MAX;
+    // No blocks in all (ramfs) is a size not known, as df shows it: no limit.
+    if (fstatvfs(fd, &fs) != 0 || fs.f_blocks == 0) return UINT64_MAX;
     return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
@@ -253,6 +254,10 @@ bool OutputFile::KeepsWhatCpKeeps(int fd) const
     struct stat made {};
     if (fstat(fd, &made) != 0) return false;
     if ((made.st_uid != owner_ || made.st_gid != group_) && fchown(fd, owner_, group_) != 0) return false;
+    // Made in the folder, the new file took the folder's default ACL: it
+    // gets the old file's instead, none where that had none, as cp's copy
+    // onto it would.
+    if (fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP) return false;
     if (fchmod(fd, mode_) != 0) return false;
     const std::string old = proc_ ? DescriptorPath(where_.File()) : where_.FolderPath() + "/" + where_.Name();
     const ssize_t listed = listxattr(old.c_str(), nullptr, 0);
@@ -477,7 +482,9 @@ bool OutputFile::Undo()
 
 void OutputFile::Finish()
 {
-    if (placed_ == Placed::Exchanged) {
+    // Left over: the replaced file under the hidden name, and the data's own
+    // named file once copied into the target.
+    if (placed_ == Placed::Exchanged || (placed_ == Placed::Final && way_ == Way::CopyInPlace && !named_.empty())) {
         unlinkat(dataFolder_.Get(), named_.c_str(), 0);
         ForgetNamed();
     }

@@ -57,12 +57,13 @@ LinkRules LinkRules::OfSystem()
 {
     LinkRules rules;
     rules.follower = geteuid();
-    const int fd = open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char value = '0';
-        rules.protectedSymlinks = read(fd, &value, 1) == 1 && value != '0';
-        close(fd);
-    }
+    // A setting that cannot be read (no /proc, in a chroot or a small
+    // container) is taken as on, the kernel's default on Debian: the rule
+    // holds wherever the machine's choice cannot be seen.
+    rules.protectedSymlinks = true;
+    const Descriptor setting(open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC));
+    char value = '1';
+    if (setting.Open() && read(setting.Get(), &value, 1) == 1) rules.protectedSymlinks = value != '0';
     return rules;
 }
 

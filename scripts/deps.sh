@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libgtest-dev qt6-base-dev qt6-l10n-tools libgl-dev libxcb1-dev
           fontconfig fonts-dejavu-core fonts-liberation qt6-translations-l10n
           dpkg-dev lintian appstream desktop-file-utils clang libclang-rt-dev
-          xvfb openbox xdotool x11-utils librsvg2-bin emscripten chromium)
+          xvfb openbox xdotool x11-utils librsvg2-bin emscripten chromium acl)
 
 # The page's tests drive chromium from Node.js with npm packages: Debian's
 # npm where the machine has none of its own.

@@ -181,6 +181,37 @@ std::vector<Case> HostileCases()
          {"cannot write sticky/out.png: Permission denied", "status 1", "good\nout.png\n"},
          {},
          true},
+        // Written in place through a TMPDIR without unnamed files: its named
+        // copy there goes once the target holds the data.
+        {"no_unnamed_files_in_tmpdir",
+         "echo old >t.png && ln t.png t2.png && mkdir tmp && "
+         "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM TMPDIR=$PWD/tmp $R -o t.png; echo status $?; "
+         "cmp t.png t2.png && head -c 4 t2.png | tail -c 3; echo; ls -A tmp; echo end",
+         {"status 0", "PNG\nend"},
+         {".t.png."}},
+        // A folder's default ACL is not given to the file that replaces one
+        // without it.
+        {"default_acl",
+         "echo old >f.png && chmod 640 f.png && setfacl -d -m u:65534:rw . && $R -o f.png; echo status $?; "
+         "getfacl -cp f.png; stat -c %a f.png; head -c 4 f.png | tail -c 3",
+         {"status 0", "user::rw-\ngroup::r--\nother::---\n\n640\nPNG"},
+         {"user:nobody", "user:65534", "mask::"}},
+        // Without /proc the machine's setting cannot be read: taken as on.
+        {"protected_link_without_proc",
+         "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "
+         "chown -h 65534 sticky/out.png && unshare -m sh -c 'umount -l /proc && $R -o sticky/out.png; "
+         "echo status $?'; cat victim.png; ls -A sticky",
+         {"cannot write sticky/out.png: Permission denied", "status 1", "good\nout.png\n"},
+         {},
+         true,
+         true},
+        // A file system that reports no blocks at all (ramfs) has room not known.
+        {"ramfs",
+         "mkdir fs && unshare -m sh -c 'mount -t ramfs none fs && $R --preset 2 -o fs/t.svg --max-size none; "
+         "echo status $?; head -c 5 fs/t.svg'",
+         {"status 0", "<?xml"},
+         {"are free"},
+         true},
         // One file by two names: refused at once, whatever the names.
         {"same_file_twice",
          "echo old >h.png && ln h.png h2.png && timeout 20 $R --preset 2 -o h.png -o h2.png; echo status $?; "

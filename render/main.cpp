@@ -99,8 +99,9 @@ int Run(int argc, char** argv)
     MoveTee moves;
     StartWriters(outputs.All(), request, host, fractal, lines, moves);
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
+    const bool walkStopped = interrupts.Arrived() != 0;
     const std::unique_ptr<AnimatedPng> spin = Turntable(options, request, host, interrupts, progress);
-    FinishWriting(outputs.All(), request, host, interrupts, spin.get());
+    FinishWriting(outputs.All(), request, host, interrupts, walkStopped, spin.get());
 
     int standardOutputError = 0;
     const bool written = outputs.Ready(standardOutputError) && outputs.Place(interrupts);

@@ -45,9 +45,9 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
 void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
-                   Interrupts& interrupts, const AnimatedPng* spin)
+                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin)
 {
-    const std::string note = interrupts.Arrived() != 0 ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
+    const std::string note = walkStopped ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
     for (Output& output : outputs) {
         if (output.svg) output.svg->Note(note);
         if (output.obj) output.obj->Note(note);

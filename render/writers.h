@@ -50,7 +50,8 @@ public:
 void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, RenderHost& host, Fractal& fractal,
                   PathTee& lines, MoveTee& moves);
 
-// The writers ended (a path cut by an interruption says so at its end),
-// and the pictures encoded: the turntable's frames when `spin` has them.
+// The writers ended (a path cut by an interruption says so at its end:
+// `walkStopped` when the walk itself was), and the pictures encoded: the
+// turntable's frames when `spin` has them.
 void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
-                   Interrupts& interrupts, const AnimatedPng* spin);
+                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin);

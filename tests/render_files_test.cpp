@@ -196,6 +196,15 @@ std::vector<Case> HostileCases()
          "getfacl -cp f.png; stat -c %a f.png; head -c 4 f.png | tail -c 3",
          {"status 0", "user::rw-\ngroup::r--\nother::---\n\n640\nPNG"},
          {"user:nobody", "user:65534", "mask::"}},
+        // Interrupted between a turntable's walks: the frames done are kept,
+        // and the path that was complete before it.
+        {"turntable_interrupted",
+         "$R --preset 5 --turntable 360 --size 2400x2400 -o t.png -o t.svg & p=$!; sleep 2; kill -TERM $p; "
+         "wait $p; echo status $?; tail -c 7 t.svg; head -c 4 t.png | tail -c 3; echo; grep -q acTL t.png && "
+         "echo animated",
+         {"the turntable was stopped after ", " of 360 frames; the animated PNG holds those", "status 143",
+          "</svg>\nPNG\nanimated"},
+         {"lines -->"}},
         // Without /proc the machine's setting cannot be read: taken as on.
         {"protected_link_without_proc",
          "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "

@@ -439,12 +439,14 @@ bool OutputFile::Place(std::string& error)
             if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
                 placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
                 if (!exists_) Temporaries().erase({folder, named_});
-            } else if ((errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
+            } else if (exists_ && (errno == EINVAL || errno == ENOSYS) && PlaceAside(folder, from, to, reason)) {
+                placed_ = Placed::Aside;
+            } else if (reason == 0 && (errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
                        renameat(folder, from, folder, to) == 0) {
                 placed_ = Placed::Final;
                 Temporaries().erase({folder, named_});
                 named_.clear();
-            } else {
+            } else if (reason == 0) {
                 reason = errno;
             }
         }
@@ -464,11 +466,47 @@ bool OutputFile::Place(std::string& error)
     return true;
 }
 
+// Without an exchange of names: the replaced file linked under a hidden
+// name of its own first, then the new one renamed over it, so that either
+// can be taken back. False, and nothing changed, where the link cannot be
+// made (a file system without hard links): `reason` then stays 0 and the
+// caller replaces for good. Called with the temporaries' lock held.
+bool OutputFile::PlaceAside(int folder, const char* from, const char* to, int& reason)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string name = HiddenName(where_.Name());
+        if (linkat(folder, to, folder, name.c_str(), 0) != 0) {
+            if (errno == EEXIST) continue;
+            errno = EINVAL;  // as the exchange failed: replace for good
+            return false;
+        }
+        if (renameat(folder, from, folder, to) != 0) {
+            reason = errno;
+            unlinkat(folder, name.c_str(), 0);
+            return false;
+        }
+        // The new data left its hidden name; the replaced file's is no
+        // temporary: a program killed now leaves it rather than lose it.
+        Temporaries().erase({folder, named_});
+        aside_ = name;
+        return true;
+    }
+    errno = EINVAL;
+    return false;
+}
+
 bool OutputFile::Undo()
 {
     if (!Undoable()) return false;
     const int folder = dataFolder_.Get();
     std::lock_guard<std::mutex> hold(TemporariesLock());
+    if (placed_ == Placed::Aside) {
+        // The replaced file back over the new one, which goes with it.
+        if (renameat(folder, aside_.c_str(), folder, where_.Name().c_str()) != 0) return false;
+        aside_.clear();
+        placed_ = Placed::No;
+        return true;
+    }
     const bool undone = placed_ == Placed::Exchanged
                             ? renameat2(folder, named_.c_str(), folder, where_.Name().c_str(), RENAME_EXCHANGE) == 0
                             : renameat(folder, where_.Name().c_str(), folder, named_.c_str()) == 0;
@@ -487,6 +525,10 @@ void OutputFile::Finish()
     if (placed_ == Placed::Exchanged || (placed_ == Placed::Final && way_ == Way::CopyInPlace && !named_.empty())) {
         unlinkat(dataFolder_.Get(), named_.c_str(), 0);
         ForgetNamed();
+    }
+    if (placed_ == Placed::Aside) {
+        unlinkat(dataFolder_.Get(), aside_.c_str(), 0);
+        aside_.clear();
     }
     named_.clear();
     placed_ = Placed::No;

@@ -98,7 +98,10 @@ public:
     // disk's speed; on failure `error` says why.
     bool Place(std::string& error);
     // Whether a placed output can still be put back as it was.
-    bool Undoable() const { return placed_ == Placed::Exchanged || placed_ == Placed::Renamed; }
+    bool Undoable() const
+    {
+        return placed_ == Placed::Exchanged || placed_ == Placed::Renamed || placed_ == Placed::Aside;
+    }
     // Puts back what Place replaced; false where that failed.
     bool Undo();
     // Lets go of the replaced file, once every output is placed.
@@ -117,7 +120,9 @@ public:
 
 private:
     enum class Way { Replace, RenameNamed, CopyInPlace, Direct };
-    enum class Placed { No, Exchanged, Renamed, Final };
+    // Aside: the replaced file kept under a hidden name of its own (aside_),
+    // where the file system cannot exchange two names.
+    enum class Placed { No, Exchanged, Renamed, Aside, Final };
     bool Fail(std::string& error, int reason);
     // A failure of the data's own file, which may be in $TMPDIR.
     bool FailData(std::string& error, int reason);
@@ -126,6 +131,7 @@ private:
     void ForgetNamed();
     bool KeepsWhatCpKeeps(int fd) const;
     bool LinkBesideTarget();
+    bool PlaceAside(int folder, const char* from, const char* to, int& reason);
     bool CopyIntoTarget();
     bool UseTemporaryDirectory(std::string& error);
 
@@ -134,6 +140,7 @@ private:
     Descriptor dataFolder_;  // where the data's own file goes
     std::string dataFolderPath_;
     std::string named_;  // that file's name there, where it has one
+    std::string aside_;  // the replaced file's hidden name, once placed Aside
     Way way_ = Way::Replace;
     Placed placed_ = Placed::No;
     bool exists_ = false;

@@ -6,7 +6,9 @@
 //   SHIM_PROTECTED_SYMLINKS=1  fs.protected_symlinks reads as on;
 //   SHIM_RENAME_FAILS=NAME     a rename onto a file called NAME fails with
 //                              EIO, as on a failing disk;
-//   SHIM_RENAME_SLOW=NAME      one takes two seconds, as on a slow disk.
+//   SHIM_RENAME_SLOW=NAME      one takes two seconds, as on a slow disk;
+//   SHIM_NO_EXCHANGE=1         no exchange of two names (bindfs, NFS, CIFS):
+//                              renameat2(RENAME_EXCHANGE) fails with EINVAL.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -101,6 +103,10 @@ SHIM_OPENAT(openat64)
 
 extern "C" int renameat2(int from, const char* old, int to, const char* name, unsigned flags)
 {
+    if ((flags & RENAME_EXCHANGE) != 0 && Set("SHIM_NO_EXCHANGE")) {
+        errno = EINVAL;
+        return -1;
+    }
     if (RenameFails(name)) return -1;
     using Fn = int (*)(int, const char*, int, const char*, unsigned);
     static const auto next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "renameat2"));

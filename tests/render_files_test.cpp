@@ -196,6 +196,16 @@ std::vector<Case> HostileCases()
          "getfacl -cp f.png; stat -c %a f.png; head -c 4 f.png | tail -c 3",
          {"status 0", "user::rw-\ngroup::r--\nother::---\n\n640\nPNG"},
          {"user:nobody", "user:65534", "mask::"}},
+        // Without an exchange of names, a failure while placing still puts
+        // back what was placed, and a run that places all leaves nothing.
+        {"placing_fails_without_exchange",
+         "echo olda >a.png && echo oldb >b.svg && SHIM_NO_EXCHANGE=1 SHIM_RENAME_FAILS=b.svg LD_PRELOAD=$SHIM "
+         "$R --preset 2 -o a.png -o b.svg -o c.obj; echo status $?; cat a.png b.svg; ls -A; "
+         "SHIM_NO_EXCHANGE=1 LD_PRELOAD=$SHIM $R --preset 2 -o a.png -o b.svg; echo status $?; "
+         "head -c 4 a.png | tail -c 3; echo; ls -A",
+         {"a.png: put back as it was, as another output failed", "c.obj: not written, as another output failed",
+          "status 1\nolda\noldb\na.png\nb.svg\nstatus 0\nPNG\na.png\nb.svg\n"},
+         {".a.png", ".b.svg", "already written"}},
         // Interrupted between a turntable's walks: the frames done are kept,
         // and the path that was complete before it.
         {"turntable_interrupted",

@@ -158,9 +158,8 @@ void Canvas::ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY)
     const LineRule line(fromX, fromY, toX, toY);
     int64_t kLo, kHi;
     if (!line.OnArea(width_, height_, kLo, kHi)) return;
-    int64_t x, y;
-    line.At(kLo, x, y);
-    int64_t err = line.ErrorAt(kLo);
+    int64_t x, y, err;
+    line.StartAt(kLo, x, y, err);
 
     const LineSteps<int64_t>& steps = line.Extents();
     const std::ptrdiff_t row = width_;

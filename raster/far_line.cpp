@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "raster/line_rule.h"
+
 // Ends lie below 2^100, so a difference is below 2^101 and every product
 // the rule needs below 2^205: products are kept in 256 bits.
 namespace {
@@ -66,21 +68,6 @@ i128 FirstStepReaching(i128 s, i128 M, i128 m, int bias, i128 most)
     return k < -1 ? -1 : k;
 }
 
-// The steps k in [0, count) for which start + dir * k lies in [0, limit).
-bool StepRange(i128 start, int dir, i128 limit, i128 count, i128& lo, i128& hi)
-{
-    if (dir > 0) {
-        lo = -start;
-        hi = limit - 1 - start;
-    } else {
-        lo = start - (limit - 1);
-        hi = start;
-    }
-    lo = lo < 0 ? 0 : lo;
-    hi = hi > count - 1 ? count - 1 : hi;
-    return lo <= hi;
-}
-
 }  // namespace
 
 // The rule on the whole line (line_rule.h): pixel k lies k steps along the
@@ -111,9 +98,9 @@ farline::FarRun::FarRun(FarPoint from, FarPoint to, int64_t width, int64_t heigh
     if (m == 0) {
         if (sLo > 0) return;  // s(k) is 0 throughout
     } else {
-        const i128 from = FirstStepReaching(sLo, M, m, bias_, M);
+        const i128 first = FirstStepReaching(sLo, M, m, bias_, M);
         const i128 past = FirstStepReaching(sHi + 1, M, m, bias_, M);
-        kLo = from > kLo ? from : kLo;
+        kLo = first > kLo ? first : kLo;
         kHi = past - 1 < kHi ? past - 1 : kHi;
     }
     if (kLo > kHi) return;

@@ -25,27 +25,15 @@ i128 CeilDiv(i128 a, i128 b)  // b > 0
 // then fits 64 bits.
 int64_t StepBound(i128 k, int64_t count) { return static_cast<int64_t>(std::clamp<i128>(k, -1, count)); }
 
-// The steps k in [0, count) for which start + dir * k lies in [0, limit).
-bool StepRange(int64_t start, int dir, int64_t limit, int64_t count, int64_t& lo, int64_t& hi)
-{
-    if (dir > 0) {
-        lo = -start;
-        hi = limit - 1 - start;
-    } else {
-        lo = start - (limit - 1);
-        hi = start;
-    }
-    lo = std::max<int64_t>(lo, 0);
-    hi = std::min<int64_t>(hi, count - 1);
-    return lo <= hi;
-}
-
 }  // namespace
 
 int64_t LineRule::MinorSteps(int64_t k) const
 {
-    const i128 twoM = i128{2} * steps_.major;
-    return static_cast<int64_t>(FloorDiv(i128{2} * steps_.minor * k + steps_.major + steps_.Bias() - 1, twoM));
+    // Lines of the area's reach take 64 bits (k >= 0: the quotient is its
+    // floor); far ones, 128.
+    const int64_t M = steps_.major;
+    if (M < (int64_t{1} << 30)) return (2 * steps_.minor * k + M + steps_.Bias() - 1) / (2 * M);
+    return static_cast<int64_t>(FloorDiv(i128{2} * steps_.minor * k + M + steps_.Bias() - 1, i128{2} * M));
 }
 
 void LineRule::At(int64_t k, int64_t& x, int64_t& y) const
@@ -55,10 +43,13 @@ void LineRule::At(int64_t k, int64_t& x, int64_t& y) const
     y = y0_ + (steps_.xMajor ? across : along);
 }
 
-int64_t LineRule::ErrorAt(int64_t k) const
+void LineRule::StartAt(int64_t k, int64_t& x, int64_t& y, int64_t& err) const
 {
-    const i128 twoM = i128{2} * steps_.major;
-    return static_cast<int64_t>(i128{2} * steps_.minor * (k + 1) - steps_.major - twoM * MinorSteps(k));
+    const int64_t s = MinorSteps(k);
+    const int64_t along = steps_.MajorSign() * k, across = steps_.MinorSign() * s;
+    x = x0_ + (steps_.xMajor ? along : across);
+    y = y0_ + (steps_.xMajor ? across : along);
+    err = static_cast<int64_t>(i128{2} * steps_.minor * (k + 1) - steps_.major - i128{2} * steps_.major * s);
 }
 
 bool LineRule::OnArea(int64_t width, int64_t height, int64_t& from, int64_t& to) const

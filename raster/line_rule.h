@@ -42,6 +42,23 @@ struct LineSteps {
     Int majorDelta, minorDelta;
 };
 
+// The steps k in [0, count) for which start + dir * k lies in [0, limit):
+// [lo, hi], false when there are none. In the integer type of the line.
+template <class Int>
+bool StepRange(Int start, int dir, Int limit, Int count, Int& lo, Int& hi)
+{
+    if (dir > 0) {
+        lo = -start;
+        hi = limit - 1 - start;
+    } else {
+        lo = start - (limit - 1);
+        hi = start;
+    }
+    lo = lo < 0 ? Int{0} : lo;
+    hi = hi > count - 1 ? count - 1 : hi;
+    return lo <= hi;
+}
+
 // A line between two pixels anywhere within farline::kExactMost.
 class LineRule {
 public:
@@ -53,9 +70,9 @@ public:
     int64_t MinorSteps(int64_t k) const;
     // Pixel k.
     void At(int64_t k, int64_t& x, int64_t& y) const;
-    // The error term the loop has when it has just drawn pixel k - 1 and
-    // is to draw pixel k: e(k) + ... as at the start.
-    int64_t ErrorAt(int64_t k) const;
+    // Pixel k, and the error term the loop has when it is to draw it:
+    // where a loop that starts at pixel k begins.
+    void StartAt(int64_t k, int64_t& x, int64_t& y, int64_t& err) const;
     // The steps [from, to] whose pixels lie on a width x height area; false
     // when there are none.
     bool OnArea(int64_t width, int64_t height, int64_t& from, int64_t& to) const;

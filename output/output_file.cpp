@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,11 +10,13 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -62,15 +65,57 @@ bool InOurGroups(gid_t group)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
-// A hidden name after the target's own that fits a file name's 255 bytes:
-// ".x.svg.AbC123".
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kSuffix = 6;
+
+// The hidden names of a target's files, up to their random suffix, cut to
+// fit a file name's 255 bytes: ".x.svg.fractal-render-". The program's
+// own name tells them from other programs' temporaries (rsync's are
+// ".x.svg.AbC123"), so that a later run may remove those a killed one left.
+std::string HiddenPrefix(const std::string& base)
+{
+    static const std::string kTag = ".fractal-render-";
+    return "." + base.substr(0, 255 - 1 - kTag.size() - kSuffix) + kTag;
+}
+
 std::string HiddenName(const std::string& base)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random(std::random_device{}());
-    std::string suffix = "XXXXXX";
+    std::string suffix(kSuffix, 'X');
     for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
-    return "." + base.substr(0, 255 - 2 - suffix.size()) + "." + suffix;
+    return HiddenPrefix(base) + suffix;
+}
+
+// A file under a hidden name is held, while its run lives, by a shared
+// lock on it: on the data from its creation, on the replaced file from
+// before it is moved aside. One nobody holds was left by a run that was
+// killed (SIGKILL, a power cut), and goes.
+void RemoveAbandoned(int folder, const std::string& base)
+{
+    const std::string prefix = HiddenPrefix(base);
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of(kLetters, prefix.size()) != std::string::npos) continue;
+        const Descriptor file(
+            openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat held {}, named {};
+        if (!file.Open() || fstat(file.Get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1) continue;
+        if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        // Still the file locked, not one renamed over the name since.
+        if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
+            named.st_dev != held.st_dev)
+            continue;
+        unlinkat(folder, name.c_str(), 0);
+    }
+    closedir(entries);
 }
 
 uint64_t FreeOn(int fd)
@@ -224,6 +269,7 @@ OutputFile::Room OutputFile::FreeBytes() const
 
 int OutputFile::NamedTemporary()
 {
+    RemoveAbandoned(dataFolder_.Get(), where_.Name());
     for (int tries = 0; tries < 100; ++tries) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
         const std::string name = HiddenName(where_.Name());
@@ -297,11 +343,12 @@ bool OutputFile::Create(std::string& error)
                   : openat(where_.Folder(), where_.Name().c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         if (!targetFd_.Open()) return Fail(error, errno);
     }
-    // Written in place, the data is read back from its own file.
-    const int access = way_ == Way::CopyInPlace ? O_RDWR : O_WRONLY;
+    // Written in place, the data is read back from its own file; and a
+    // shared lock, which NFS gives only to a file open for reading, marks
+    // it as a live run's.
     int fd = -1;
     if (way_ != Way::RenameNamed) {
-        fd = openat(dataFolder_.Get(), ".", O_TMPFILE | access | O_CLOEXEC, 0600);
+        fd = openat(dataFolder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0 && Unsupported(errno)) {
             if (way_ == Way::Replace) way_ = Way::RenameNamed;
             fd = NamedTemporary();
@@ -310,6 +357,8 @@ bool OutputFile::Create(std::string& error)
         fd = NamedTemporary();
     }
     if (fd < 0) return FailData(error, errno);
+    flock(fd, LOCK_SH | LOCK_NB);
+    dataHold_.Reset(fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (way_ != Way::CopyInPlace) {
         if (!KeepsWhatCpKeeps(fd)) {
             // What the new file cannot keep, the old one keeps: write in place.
@@ -329,23 +378,37 @@ bool OutputFile::Create(std::string& error)
     return true;
 }
 
-bool OutputFile::Lock(std::string& error, const std::function<void()>& waiting)
+// A write lock over the whole file, which only a descriptor open for
+// writing can take: another run writing the same file waits for this one's
+// copy to end, and a reader's flock holds neither. A reader may still hold
+// a read lock (fcntl) for ever: the wait is bounded.
+bool OutputFile::Lock(std::string& error, int waitSeconds, const std::function<void()>& waiting)
 {
     if (way_ != Way::CopyInPlace) return true;
     if (!targetFd_.Open()) return Fail(error, reason_ != 0 ? reason_ : EBADF);
-    if (flock(targetFd_.Get(), LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK) return Fail(error, errno);
-    if (waiting) waiting();
-    // Another run writing the same file waits for this one's copy to end.
-    while (flock(targetFd_.Get(), LOCK_EX) != 0)
-        if (errno != EINTR) return Fail(error, errno);
-    return true;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    constexpr int kTriesASecond = 10;
+    for (long tries = 0;; ++tries) {
+        if (fcntl(targetFd_.Get(), F_OFD_SETLK, &whole) == 0) return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return Fail(error, errno);
+        if (tries >= static_cast<long>(waitSeconds) * kTriesASecond) break;
+        if (tries == 0 && waiting) waiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kTriesASecond));
+    }
+    error = "cannot write " + QuotedName(target_) + ": another process holds a lock on it" +
+            (waitSeconds > 0 ? " (waited " + std::to_string(waitSeconds) + " s)" : "");
+    reason_ = EWOULDBLOCK;
+    Discard();
+    return false;
 }
 
 // The unnamed file gets a hidden name beside the target, to take the
 // target's when every output is ready.
 bool OutputFile::LinkBesideTarget()
 {
+    RemoveAbandoned(dataFolder_.Get(), where_.Name());
     const std::string self = DescriptorPath(fileno(file_));
     for (int tries = 0; tries < 100; ++tries) {
         std::lock_guard<std::mutex> hold(TemporariesLock());
@@ -420,7 +483,7 @@ bool OutputFile::CopyIntoTarget()
     return targetFd_.Close();
 }
 
-bool OutputFile::Place(std::string& error)
+bool OutputFile::Place(std::string& error, bool undoable)
 {
     if (!ready_) return Fail(error, reason_ != 0 ? reason_ : EBADF);
     const int folder = dataFolder_.Get();
@@ -433,21 +496,40 @@ bool OutputFile::Place(std::string& error)
         int reason = 0;
         {
             std::lock_guard<std::mutex> hold(TemporariesLock());
-            // The replaced file takes the hidden name, and leaves it with
-            // Finish. A file system that cannot exchange names replaces for
-            // good.
-            if (renameat2(folder, from, folder, to, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
-                placed_ = exists_ ? Placed::Exchanged : Placed::Renamed;
-                if (!exists_) Temporaries().erase({folder, named_});
-            } else if (exists_ && (errno == EINVAL || errno == ENOSYS) && PlaceAside(folder, from, to, reason)) {
-                placed_ = Placed::Aside;
-            } else if (reason == 0 && (errno == EINVAL || errno == ENOSYS || (errno == EEXIST && !exists_)) &&
-                       renameat(folder, from, folder, to) == 0) {
-                placed_ = Placed::Final;
-                Temporaries().erase({folder, named_});
-                named_.clear();
-            } else if (reason == 0) {
-                reason = errno;
+            if (!undoable || !exists_) {
+                // One rename, which leaves no replaced file behind; where a
+                // file came to a name that had none, it is replaced for good.
+                if (renameat2(folder, from, folder, to, exists_ ? 0 : RENAME_NOREPLACE) == 0) {
+                    placed_ = exists_ ? Placed::Final : Placed::Renamed;
+                } else if ((errno == EINVAL || errno == ENOSYS || errno == EEXIST) &&
+                           renameat(folder, from, folder, to) == 0) {
+                    placed_ = Placed::Final;
+                } else {
+                    reason = errno;
+                }
+                if (reason == 0) Temporaries().erase({folder, named_});
+                if (placed_ == Placed::Final) named_.clear();
+            } else {
+                // The replaced file, held like the data so that no other run
+                // takes it for one a killed run left.
+                replacedHold_.Reset(
+                    openat(folder, to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                if (replacedHold_.Open()) flock(replacedHold_.Get(), LOCK_SH | LOCK_NB);
+                // The replaced file takes the hidden name, and leaves it with
+                // Finish. A file system that cannot exchange names replaces
+                // for good.
+                if (renameat2(folder, from, folder, to, RENAME_EXCHANGE) == 0) {
+                    placed_ = Placed::Exchanged;
+                } else if ((errno == EINVAL || errno == ENOSYS) && PlaceAside(folder, from, to, reason)) {
+                    placed_ = Placed::Aside;
+                } else if (reason == 0 && (errno == EINVAL || errno == ENOSYS) &&
+                           renameat(folder, from, folder, to) == 0) {
+                    placed_ = Placed::Final;
+                    Temporaries().erase({folder, named_});
+                    named_.clear();
+                } else if (reason == 0) {
+                    reason = errno;
+                }
             }
         }
         if (reason != 0) return Fail(error, reason);
@@ -548,6 +630,8 @@ void OutputFile::Discard()
     }
     named_.clear();
     dataFolder_.Reset();
+    dataHold_.Reset();
+    replacedHold_.Reset();
 }
 
 void OutputFile::RemoveTemporaries()

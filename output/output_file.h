@@ -2,8 +2,8 @@
 #pragma once
 // An output file replaced the way `cp` replaces one, but never left half
 // written: the data goes to an unnamed file beside the target, linked into
-// place over it only once complete, so that a run that fails or is killed,
-// even by SIGKILL, leaves the target as it was and nothing else behind.
+// place over it only once complete, so that a run that fails or is killed
+// leaves the target as it was.
 //
 // The name is followed as the kernel follows it (see OutputPath), and
 // everything after works on the folder and file found, not on the name. A
@@ -20,14 +20,17 @@
 // that short copy can leave the target cut. A pipe or device is written
 // directly.
 //
-// A replaced file stays, under a hidden name, until every output of the
-// run is placed (Finish), so that a failure while placing puts it back
-// (Undo); a copy over the target's own bytes cannot be undone.
-//
-// Where the file system has no unnamed files, or there is no /proc to
-// name one through, the data goes to a hidden file named after the target
-// (".x.svg.AbC123"), removed by RemoveTemporaries when a signal ends the
-// program.
+// Once ready, the data has a hidden name beside the target
+// (".x.svg.fractal-render-AbC123"), as it has from the start where the
+// file system has no unnamed files or there is no /proc to name one
+// through. Where other outputs are still to be placed, the replaced file
+// takes such a name until every output of the run is (Finish), so that a
+// failure while placing puts it back (Undo); the last output placed
+// replaces its file with one rename, and a copy over the target's own
+// bytes cannot be undone. A signal that ends the program removes those
+// names (RemoveTemporaries); only SIGKILL or a power cut can leave one, and
+// the next run that writes a file of that name in that folder removes what
+// no live run holds.
 #include <sys/types.h>
 #include <cstdint>
 #include <cstdio>
@@ -87,16 +90,19 @@ public:
     bool InPlace() const { return way_ == Way::CopyInPlace; }
 
     // For a file written in place: locks the target against other writers,
-    // calling `waiting` first if another holds it.
-    bool Lock(std::string& error, const std::function<void()>& waiting = nullptr);
+    // calling `waiting` first if another holds it, and waiting at most
+    // `waitSeconds` for it.
+    static constexpr int kLockWait = 60;
+    bool Lock(std::string& error, int waitSeconds = kLockWait, const std::function<void()>& waiting = nullptr);
     // Everything that can still fail before the target is touched: the data
     // flushed and named beside the target, or, for writing in place, the
     // room reserved (after Lock). `writeError` is the reason a writer has
     // already met, or 0.
     bool Ready(std::string& error, int writeError = 0);
     // Puts the data in place of the target: a rename, or a copy at the
-    // disk's speed; on failure `error` says why.
-    bool Place(std::string& error);
+    // disk's speed; on failure `error` says why. Not `undoable`, the
+    // replaced file goes at once: the last output placed needs no Undo.
+    bool Place(std::string& error, bool undoable = true);
     // Whether a placed output can still be put back as it was.
     bool Undoable() const
     {
@@ -106,9 +112,11 @@ public:
     bool Undo();
     // Lets go of the replaced file, once every output is placed.
     void Finish();
-    bool Commit(std::string& error)
+    // The whole of it for one file. By default another's lock refuses it at
+    // once: a window that saves cannot wait.
+    bool Commit(std::string& error, int waitSeconds = 0)
     {
-        const bool done = Lock(error) && Ready(error) && Place(error);
+        const bool done = Lock(error, waitSeconds) && Ready(error) && Place(error, false);
         if (done) Finish();
         return done;
     }
@@ -148,6 +156,9 @@ private:
     bool proc_ = true;  // whether /proc can reopen a descriptor
     FILE* file_ = nullptr;
     Descriptor targetFd_;  // the target opened for writing in place
+    // Shared locks that mark the files under hidden names as this run's.
+    Descriptor dataHold_;
+    Descriptor replacedHold_;
     mode_t mode_ = 0;
     uid_t owner_ = 0;
     gid_t group_ = 0;

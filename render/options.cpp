@@ -79,6 +79,10 @@ const char* const kRenderHelp =
     "                        --turn, a turn in 4 seconds; viewers that know only\n"
     "                        PNG show the first frame. Other outputs are of the\n"
     "                        first frame.\n"
+    "      --lock-wait=SECONDS\n"
+    "                        how long to wait for another process's lock on a\n"
+    "                        file written in place (see the manual) before it is\n"
+    "                        refused; default 60, 0 for not at all\n"
     "  -q, --quiet           no progress display on the terminal\n"
     "  -h, --help            show this text and exit\n"
     "  -V, --version         show the version and exit\n"
@@ -120,6 +124,7 @@ enum OptionId {
     kView,
     kTurn,
     kTurntable,
+    kLockWait,
     kWord,
     kIterations,
     kStep,
@@ -147,6 +152,7 @@ const option kLongOptions[] = {
     {"view", required_argument, nullptr, kView},
     {"turn", required_argument, nullptr, kTurn},
     {"turntable", required_argument, nullptr, kTurntable},
+    {"lock-wait", required_argument, nullptr, kLockWait},
     {"quiet", no_argument, nullptr, kQuiet},
     {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
@@ -275,6 +281,17 @@ std::string ParseTurn(const std::string& text, RenderOptions& options)
     return "";
 }
 
+std::string ParseLockWait(const std::string& text, RenderOptions& options)
+{
+    constexpr long long kMostSeconds = 86400;
+    long long seconds = 0;
+    if (text != "0" && (!ParseDimension(text, seconds) || seconds > kMostSeconds))
+        return "--lock-wait takes a number of seconds from 0 to " + std::to_string(kMostSeconds) + ", not '" + text +
+               "'";
+    options.lockWait = static_cast<int>(seconds);
+    return "";
+}
+
 std::string ParseTurntable(const std::string& text, RenderOptions& options)
 {
     long long frames = 0;
@@ -346,6 +363,7 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         case kView: problem = ParseView(value, options); break;
         case kTurn: problem = ParseTurn(value, options); break;
         case kTurntable: problem = ParseTurntable(value, options); break;
+        case kLockWait: problem = ParseLockWait(value, options); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
         case kHelp: options.help = true; break;

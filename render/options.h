@@ -9,6 +9,7 @@
 #include "engine/camera/turn.h"
 #include "engine/curve/drawing_request.h"
 #include "engine/fractal_host.h"
+#include "output/output_file.h"
 
 // A raster larger than this is refused rather than half allocated.
 constexpr unsigned long long kMaxRasterBytes = 1ull << 30;
@@ -34,6 +35,8 @@ struct RenderOptions {
     PixelView view;     // 1:1 unless --view
     Turn turn;          // none unless --turn
     int turntable = 0;  // frames of a full turn, for an animated PNG; 0 for none
+    // How long to wait for another writer of a file written in place.
+    int lockWait = OutputFile::kLockWait;
 };
 
 // The drawing the options ask for: the preset's texts with those given

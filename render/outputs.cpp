@@ -115,7 +115,7 @@ std::string CreateOutputs(std::vector<Output>& outputs)
 // wait on each other, then every output readied. False, with each failure
 // said, where any is not ready; `standardOutputError` takes the reason a
 // write to standard output failed.
-bool ReadyOutputs(std::vector<Output>& outputs, int& standardOutputError)
+bool ReadyOutputs(std::vector<Output>& outputs, int lockWait, int& standardOutputError)
 {
     std::vector<Output*> inPlace;
     for (Output& output : outputs)
@@ -130,7 +130,7 @@ bool ReadyOutputs(std::vector<Output>& outputs, int& standardOutputError)
     for (Output* output : inPlace) {
         std::string error;
         const auto waiting = [&] { Complain("waiting for another writer of " + QuotedName(output->target)); };
-        if (!output->file->Lock(error, waiting)) {
+        if (!output->file->Lock(error, lockWait, waiting)) {
             Complain(error);
             ready[static_cast<size_t>(output - outputs.data())] = false;
         }
@@ -181,7 +181,8 @@ bool PlaceOutputs(std::vector<Output>& outputs, Interrupts& interrupts)
     size_t done = 0;
     for (; done < order.size() && placed; ++done) {
         std::string error;
-        if (!order[done]->file->Place(error)) {
+        // Nothing placed after the last: it need not keep the file it replaces.
+        if (!order[done]->file->Place(error, done + 1 < order.size())) {
             Complain(error);
             placed = false;
         }
@@ -213,7 +214,7 @@ bool PlaceOutputs(std::vector<Output>& outputs, Interrupts& interrupts)
 
 }  // namespace
 
-RenderOutputs::RenderOutputs(const RenderOptions& options)
+RenderOutputs::RenderOutputs(const RenderOptions& options) : lockWait_(options.lockWait)
 {
     std::vector<Output>& outputs = outputs_;
     const std::pair<const std::vector<std::string>*, OutputType> kinds[] = {{&options.png, OutputType::Png},
@@ -253,6 +254,6 @@ bool RenderOutputs::AnyFailed() const
     return false;
 }
 
-bool RenderOutputs::Ready(int& standardOutputError) { return ReadyOutputs(outputs_, standardOutputError); }
+bool RenderOutputs::Ready(int& standardOutputError) { return ReadyOutputs(outputs_, lockWait_, standardOutputError); }
 
 bool RenderOutputs::Place(Interrupts& interrupts) { return PlaceOutputs(outputs_, interrupts); }

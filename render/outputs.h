@@ -76,4 +76,5 @@ public:
 
 private:
     std::vector<Output> outputs_;
+    int lockWait_;  // seconds
 };

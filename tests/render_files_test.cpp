@@ -39,15 +39,16 @@ std::string Fresh(const std::string& name)
 }
 
 // Runs `script` in `dir` under sh, with $R the renderer, $SHIM the library
-// that changes the file system (see file_system_shim.cpp), and standard
-// error with standard output.
+// that changes the file system (see file_system_shim.cpp), $HOLD the
+// program that holds a lock (hold_lock.cpp), and standard error with
+// standard output.
 Outcome Script(const std::string& dir, const std::string& script)
 {
     const std::string file = dir + ".sh";
     // AddressSanitizer wants to be the first library loaded, which a shim
     // before it is not.
     std::ofstream(file) << "cd '" << dir << "' || exit 99\nexport R='" << FRACTAL_RENDER << "' SHIM='"
-                        << FILE_SYSTEM_SHIM << "'\n"
+                        << FILE_SYSTEM_SHIM << "' HOLD='" << HOLD_LOCK << "'\n"
                         << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
                         << script << "\n";
     return Shell("sh " + file + " 2>&1");
@@ -85,17 +86,31 @@ std::vector<Case> HostileCases()
         // while it waits leaves the file as it was.
         {"locked_target",
          "echo old >y.png && ln y.png z.png && $R -o reference.png && "
-         "flock -o y.png sh -c '$R -o y.png & echo $! >pid; sleep 1; echo \"locked: $(cat y.png)\"' && "
+         "$HOLD write y.png '$R -o y.png & echo $! >pid; sleep 1; echo \"locked: $(cat y.png)\"' && "
          "for i in $(seq 200); do kill -0 $(cat pid) 2>/dev/null || break; sleep 0.1; done; "
          "cmp z.png reference.png && echo replaced",
-         {"locked: old", "replaced"},
+         {"waiting for another writer of y.png", "locked: old", "replaced"},
          {}},
         {"interrupted_while_waiting",
          "echo old >y.png && ln y.png z.png && "
-         "flock -o y.png sh -c '$R -o y.png & p=$!; sleep 1; kill -TERM $p; wait $p; echo status $?'; "
+         "$HOLD write y.png '$R -o y.png & p=$!; sleep 1; kill -TERM $p; wait $p; echo status $?'; "
          "echo \"now: $(cat z.png)\"; ls -A",
          {"status 143", "now: old"},
          {".y.png"}},
+        // A reader cannot hold the writer for ever: its flock is no writer's
+        // lock, and the wait for its read lock is bounded.
+        {"reader_locks",
+         "echo old >y.png && chmod 644 y.png && ln y.png z.png && "
+         "$HOLD shared y.png '$R -o y.png; echo status $?'; "
+         "echo old >y.png && $HOLD read y.png '$R --lock-wait 1 -o y.png -o new.png; echo status $?'; cat y.png; ls; "
+         "if [ \"$(id -u)\" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups $HOLD read y.png "
+         "'echo held; sleep 2' >held & until grep -q held held 2>/dev/null; do sleep 0.05; done; "
+         "$R --lock-wait 0 -o y.png; wait; else echo 'y.png: another process holds a lock on it'; fi",
+         {"status 0", "waiting for another writer of y.png",
+          "cannot write y.png: another process holds a lock on it (waited 1 s)",
+          "new.png: not written, as another output failed", "status 1\nold\ny.png\nz.png\n",
+          "y.png: another process holds a lock on it\n"},
+         {}},
         // One failing output: the others keep their old files, and the reason
         // is the failing writer's own.
         {"one_output_fails",
@@ -154,7 +169,7 @@ std::vector<Case> HostileCases()
         {"no_unnamed_files_killed",
          "SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM " + draw +
              " -o x.png & p=$!; sleep 1; kill -KILL $p; wait $p; ls -A | sed 's/......$//'",
-         {".x.png.\n"},
+         {".x.png.fractal-render-\n"},
          {}},
         {"no_unnamed_files_written",
          "echo old >in.png && ln in.png place.png && SHIM_NO_TMPFILE=1 LD_PRELOAD=$SHIM $R -o new.png -o in.png; echo "
@@ -245,7 +260,7 @@ std::vector<Case> HostileCases()
         // neither waits on the other for ever.
         {"crossed_locks",
          "echo old >x.svg && ln x.svg x2.svg && echo old >y.svg && ln y.svg y2.svg && "
-         "flock -o x.svg sh -c '(timeout 20 $R --preset 2 -o x.svg -o y.svg; echo a $? >a.st) & "
+         "$HOLD write x.svg '(timeout 20 $R --preset 2 -o x.svg -o y.svg; echo a $? >a.st) & "
          "(timeout 20 $R --preset 2 -o y.svg -o x.svg; echo b $? >b.st) & sleep 2; echo released' && "
          "for i in $(seq 250); do [ -s a.st ] && [ -s b.st ] && break; sleep 0.1; done; cat a.st b.st; "
          "head -c 5 x2.svg y2.svg",
@@ -273,6 +288,17 @@ std::vector<Case> HostileCases()
          "sleep 1; kill -TERM $p; wait $p; echo status $?); head -c 4 a.png | tail -c 3; echo; ls -A",
          {"the outputs are complete and in place", "status 143", "PNG\na.png\nb.svg\n"},
          {".a.png"}},
+        // SIGKILL while placing leaves the replaced file and the data not yet
+        // placed under their hidden names; the next run on them removes
+        // those that no live run holds, and only the program's own.
+        {"killed_while_placing",
+         "echo olda >a.png && echo oldb >b.svg && (SHIM_RENAME_SLOW=b.svg LD_PRELOAD=$SHIM $R --preset 2 -o a.png "
+         "-o b.svg & p=$!; sleep 1; kill -KILL $p; wait $p); echo left $(ls -A | grep -c '^\\.[ab]\\..*\\.fractal-render-'); "
+         "cat .a.png.fractal-render-*; touch .a.png.AbC123 .a.png.fractal-render-AbC12 .b.svg.fractal-render-Held00; "
+         "$HOLD shared .b.svg.fractal-render-Held00 '$R --preset 2 -o a.png -o b.svg'; echo status $?; ls -A",
+         {"left 2\nolda\nstatus 0\n.a.png.AbC123\n.a.png.fractal-render-AbC12\n.b.svg.fractal-render-Held00\na.png\nb."
+          "svg\n"},
+         {}},
         // Descriptors by name: the file behind them, written in place through
         // them, even deleted; the text of their link names no file.
         {"descriptor_files",

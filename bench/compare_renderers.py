@@ -53,19 +53,31 @@ def drawings(count, seed):
         # Denser, for the jumps, the far lines and the picture in vectors.
         yield [f"--preset={preset}", "--iterations=7", "--view=4,-900,-700", "--turn=15,10"]
     yield ["--preset=5", "--turn=0,-20", "--turntable=6"]
+    yield ["--preset=2", "--size=300x200", "--turntable=13", "--view=0.5,20,10"]
+    # The animated PNG on standard output, which holds its frames to the end.
+    yield ["--preset=3", "--turntable=9", PNG_ON_STDOUT]
+    yield ["--preset=6", "--turn=10,5", PNG_ON_STDOUT]
     yield ["--preset=2", "--size=320x200", "--view=0.5,10,10"]
     rng = random.Random(seed)
     for _ in range(count):
         yield random_drawing(rng)
 
 
+PNG_ON_STDOUT = "(the PNG on standard output)"
+
+
 def run(renderer, args, folder):
     os.makedirs(folder, exist_ok=True)
     names = ["a.png", "a.svg", "a.plot.svg", "a.obj"]
+    stdout_png = PNG_ON_STDOUT in args
+    args = [a for a in args if a != PNG_ON_STDOUT]
+    if stdout_png:
+        names = names[1:]
     paths = [os.path.join(folder, n) for n in names]
     outputs = [x for p in paths for x in ("-o", p)]
+    outputs += ["-f", "png", "-o", "-"] if stdout_png else ["--path"]
     env = dict(os.environ, LC_ALL="C")
-    done = subprocess.run([renderer, *args, *outputs, "--path"], capture_output=True, env=env, timeout=600)
+    done = subprocess.run([renderer, *args, *outputs], capture_output=True, env=env, timeout=600)
     result = {"status": done.returncode, "stdout": done.stdout, "stderr": done.stderr.replace(folder.encode(), b"@")}
     for name, path in zip(names, paths):
         if os.path.exists(path):

@@ -88,6 +88,9 @@ public:
     int Reason() const { return reason_; }
     // Whether the data is copied over the target's own bytes.
     bool InPlace() const { return way_ == Way::CopyInPlace; }
+    // Whether the data goes to a file of its own, written from its start,
+    // that can be written again at any place (not a pipe or a device).
+    bool Seekable() const { return way_ != Way::Direct; }
 
     // For a file written in place: locks the target against other writers,
     // calling `waiting` first if another holds it, and waiting at most

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "png/png_writer.h"
 
+#include <unistd.h>
 #include <zlib.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -127,9 +129,63 @@ bool WritePng(const Canvas& canvas, FILE* file)
            out.Chunk("IEND", {});
 }
 
-AnimatedPng::AnimatedPng(int width, int height, uint16_t delayNumerator, uint16_t delayDenominator)
-    : width_(width), height_(height), delayNumerator_(delayNumerator), delayDenominator_(delayDenominator)
+AnimatedPng::AnimatedPng(int width, int height, uint16_t delayNumerator, uint16_t delayDenominator,
+                         uint32_t planned)
+    : width_(width), height_(height), delayNumerator_(delayNumerator), delayDenominator_(delayDenominator),
+      planned_(planned)
 {}
+
+void AnimatedPng::StreamTo(FILE* file)
+{
+    streamed_.push_back(file);
+    streamErrors_.push_back(0);
+}
+
+// The signature, the header and the animation's control.
+std::vector<unsigned char> AnimatedPng::Start(uint32_t frames) const
+{
+    std::vector<unsigned char> start = kSignature;
+    PutChunk(start, "IHDR", Header(width_, height_));
+    std::vector<unsigned char> control;
+    PutU32(control, frames);
+    PutU32(control, 0);  // played for ever
+    PutChunk(start, "acTL", control);
+    return start;
+}
+
+std::vector<unsigned char> AnimatedPng::FrameControl(uint32_t sequence) const
+{
+    std::vector<unsigned char> frame;
+    PutU32(frame, sequence);
+    PutU32(frame, static_cast<uint32_t>(width_));
+    PutU32(frame, static_cast<uint32_t>(height_));
+    PutU32(frame, 0);  // x offset
+    PutU32(frame, 0);  // y offset
+    frame.insert(frame.end(),
+                 {static_cast<unsigned char>(delayNumerator_ >> 8), static_cast<unsigned char>(delayNumerator_),
+                  static_cast<unsigned char>(delayDenominator_ >> 8), static_cast<unsigned char>(delayDenominator_),
+                  0, 0});  // nothing disposed, nothing blended: each frame is whole
+    return frame;
+}
+
+bool AnimatedPng::WriteFrame(FILE* file, size_t frame, uint32_t& sequence,
+                             const std::vector<std::vector<unsigned char>>& pieces) const
+{
+    ChunkedOutput out(file);
+    if (!out.Chunk("fcTL", FrameControl(sequence++))) return false;
+    for (const std::vector<unsigned char>& piece : pieces) {
+        if (frame == 0) {
+            // The first frame is the picture a viewer without animation shows.
+            if (!out.Chunk("IDAT", piece)) return false;
+        } else {
+            std::vector<unsigned char> data;
+            PutU32(data, sequence++);
+            data.insert(data.end(), piece.begin(), piece.end());
+            if (!out.Chunk("fdAT", data)) return false;
+        }
+    }
+    return true;
+}
 
 bool AnimatedPng::AddFrame(const Canvas& canvas)
 {
@@ -139,44 +195,52 @@ bool AnimatedPng::AddFrame(const Canvas& canvas)
             return true;
         }))
         return false;
-    frames_.push_back(std::move(pieces));
+    const std::vector<unsigned char> start = count_ == 0 ? Start(planned_) : std::vector<unsigned char>();
+    for (size_t k = 0; k < streamed_.size(); ++k) {
+        if (streamErrors_[k] != 0) continue;
+        uint32_t sequence = sequence_;
+        errno = 0;
+        if (std::fwrite(start.data(), 1, start.size(), streamed_[k]) != start.size() ||
+            !WriteFrame(streamed_[k], count_, sequence, pieces))
+            streamErrors_[k] = errno != 0 ? errno : EIO;
+    }
+    sequence_ += 1 + static_cast<uint32_t>(count_ == 0 ? 0 : pieces.size());
+    bytes_ += start.size() + 38;  // the frame's control
+    for (const std::vector<unsigned char>& piece : pieces) bytes_ += piece.size() + (count_ == 0 ? 12 : 16);
+    if (held_) frames_.push_back(std::move(pieces));
+    ++count_;
     return true;
+}
+
+int AnimatedPng::StreamError() const
+{
+    for (int error : streamErrors_)
+        if (error != 0) return error;
+    return 0;
 }
 
 bool AnimatedPng::Write(FILE* file) const
 {
-    if (frames_.empty()) return false;
+    if (count_ == 0) return false;
     ChunkedOutput out(file);
-    if (!out.Write(kSignature) || !out.Chunk("IHDR", Header(width_, height_))) return false;
-    std::vector<unsigned char> control;
-    PutU32(control, static_cast<uint32_t>(frames_.size()));
-    PutU32(control, 0);  // played for ever
-    if (!out.Chunk("acTL", control)) return false;
-    uint32_t sequence = 0;
-    for (size_t f = 0; f < frames_.size(); ++f) {
-        std::vector<unsigned char> frame;
-        PutU32(frame, sequence++);
-        PutU32(frame, static_cast<uint32_t>(width_));
-        PutU32(frame, static_cast<uint32_t>(height_));
-        PutU32(frame, 0);  // x offset
-        PutU32(frame, 0);  // y offset
-        frame.insert(frame.end(),
-                     {static_cast<unsigned char>(delayNumerator_ >> 8), static_cast<unsigned char>(delayNumerator_),
-                      static_cast<unsigned char>(delayDenominator_ >> 8), static_cast<unsigned char>(delayDenominator_),
-                      0, 0});  // nothing disposed, nothing blended: each frame is whole
-        if (!out.Chunk("fcTL", frame)) return false;
-        for (const std::vector<unsigned char>& piece : frames_[f]) {
-            if (f == 0) {
-                // The first frame is the picture a viewer without animation shows.
-                if (!out.Chunk("IDAT", piece)) return false;
-            } else {
-                std::vector<unsigned char> data;
-                PutU32(data, sequence++);
-                data.insert(data.end(), piece.begin(), piece.end());
-                if (!out.Chunk("fdAT", data)) return false;
-            }
+    const auto streamed = std::find(streamed_.begin(), streamed_.end(), file);
+    if (streamed != streamed_.end()) {
+        if (const int error = streamErrors_[static_cast<size_t>(streamed - streamed_.begin())]; error != 0) {
+            errno = error;
+            return false;
         }
+        if (!out.Chunk("IEND", {}) || std::fflush(file) != 0) return false;
+        if (count_ == planned_) return true;
+        // Fewer frames than announced: the count, and the chunk's check, set
+        // to those made.
+        const std::vector<unsigned char> start = Start(static_cast<uint32_t>(count_));
+        const size_t at = start.size() - 20;  // the acTL chunk: length, type, data, check
+        return pwrite(fileno(file), start.data() + at, 20, static_cast<off_t>(at)) == 20;
     }
+    if (!out.Write(Start(static_cast<uint32_t>(count_)))) return false;
+    uint32_t sequence = 0;
+    for (size_t f = 0; f < frames_.size(); ++f)
+        if (!WriteFrame(file, f, sequence, frames_[f])) return false;
     return out.Chunk("IEND", {});
 }
 

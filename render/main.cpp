@@ -100,7 +100,7 @@ int Run(int argc, char** argv)
     StartWriters(outputs.All(), request, host, fractal, lines, moves);
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
     const bool walkStopped = interrupts.Arrived() != 0;
-    const std::unique_ptr<AnimatedPng> spin = Turntable(options, request, host, interrupts, progress);
+    const std::unique_ptr<AnimatedPng> spin = Turntable(options, request, host, outputs.All(), interrupts, progress);
     FinishWriting(outputs.All(), request, host, interrupts, walkStopped, spin.get());
 
     int standardOutputError = 0;

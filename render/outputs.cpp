@@ -141,7 +141,10 @@ bool ReadyOutputs(std::vector<Output>& outputs, int lockWait, int& standardOutpu
         std::string error;
         if (!output.file) {
             if (standardOutputError == 0) standardOutputError = output.WriterError();
-            ready[k] = output.WriterError() == 0;
+            ready[k] = output.WriterError() == 0 && !output.refused;
+        } else if (output.refused) {
+            output.file->Discard();
+            ready[k] = false;
         } else if (output.plot && output.plot->Overflowed()) {
             Complain(QuotedName(output.target) + ": the picture in vectors has more than " +
                      std::to_string(kMaxPlotSegments) + " segments, more than it may hold; nothing is written");

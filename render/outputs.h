@@ -32,6 +32,7 @@ struct Output {
     std::unique_ptr<VectorPicture> plot;
     std::unique_ptr<VectorSink> plotSink;
     int error = 0;  // the system's reason for a failed write, or 0
+    bool refused = false;  // not to be written, with why said already
 
     FILE* Stream() const { return file ? file->Stream() : stdout; }
     int WriterError() const

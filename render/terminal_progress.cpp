@@ -2,6 +2,7 @@
 #include "render/terminal_progress.h"
 
 #include <sys/ioctl.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,9 +38,21 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     if (now - start_ < kDelay || (shown_ && now - lastShown_ < kInterval)) return;
     lastShown_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
-    const std::string line = percent_.Text(f.fraction) + "  " + progress::Rate(f.linesPerSecond) + " lines/s  " +
-                             progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
+    std::string line;
+    if (frames_ == 0) {
+        const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
+        line = percent_.Text(f.fraction) + "  " + progress::Rate(f.linesPerSecond) + " lines/s  " +
+               progress::Duration(f.secondsLeft, progress::kEnglish) + " left";
+    } else {
+        // The frames before and the part of this one drawn, of them all
+        // but the first, which the walk drew.
+        const double within = linesTotal > 0 ? std::min(1.0, static_cast<double>(linesDrawn) / linesTotal) : 0;
+        const double done = (frame_ - 1 + within) / (frames_ - 1);
+        const double left = done > 0 ? elapsed * (1 - done) / done : progress::Estimate(0, 1, 0).secondsLeft;
+        line = "frame " + std::to_string(frame_ + 1) + " of " + std::to_string(frames_) + "  " +
+               percent_.Text(done) + "  " + progress::Duration(left, progress::kEnglish) + " left  about " +
+               progress::Size(bytes_);
+    }
     // Back to the start of the line, the text, and the rest of the line
     // wiped; cut to the terminal's width, since a line that wraps cannot be
     // taken back by a carriage return.
@@ -57,6 +70,15 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     }
     std::fflush(terminal_);
     shown_ = true;
+}
+
+void TerminalProgress::StartFrames(int frames, double bytes)
+{
+    frames_ = frames;
+    frame_ = 1;
+    bytes_ = bytes;
+    start_ = lastShown_ = lastUpdate_ = Clock::now();
+    percent_.Reset();
 }
 
 void TerminalProgress::Clear()

@@ -19,6 +19,11 @@ public:
     // the time stopped is left out of the rate and the time left.
     void Update(uint64_t linesDrawn, double linesTotal, unsigned continued = 0);
     bool Enabled() const { return enabled_; }
+    // A turntable of `frames`, estimated at `bytes`: from here on the line
+    // shows the frame drawn, of them all, and the time left for all.
+    void StartFrames(int frames, double bytes);
+    // The frame now drawn, counted from 0.
+    void Frame(int frame) { frame_ = frame; }
     // Wipes the line, so that what is printed next starts clean.
     void Clear();
 
@@ -31,5 +36,8 @@ private:
     size_t lastLength_ = 0;  // of the line shown last, on a dumb terminal
     Clock::time_point start_, lastShown_, lastUpdate_;
     unsigned continued_ = 0;
+    int frames_ = 0;  // of a turntable, 0 for one walk
+    int frame_ = 0;
+    double bytes_ = 0;
     progress::SteadyPercent percent_;
 };

@@ -63,7 +63,7 @@ void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, 
     }
     dieIfAPipeIsGone();
     for (Output& output : outputs) {
-        if (output.type != OutputType::Png) continue;
+        if (output.type != OutputType::Png || output.refused) continue;
         errno = 0;
         if (!(spin != nullptr ? spin->Write(output.Stream()) : WritePng(host.canvas, output.Stream())))
             output.error = errno != 0 ? errno : EIO;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/camera/projection.h"
 #include "engine_fixture.h"
 #include "platform/float_ops.h"
+#include "png/png_writer.h"
 #include "png_reader.h"
 #include "render/interrupts.h"
 #include "run_command.h"
@@ -68,7 +70,7 @@ TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
     const Outcome help = Render("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--preset", "--word", "--iterations", "--step", "--alpha", "--beta", "--x", "--y", "--z",
-                               "--output", "--path", "--size", "--quiet", "--help", "--version"})
+                               "--output", "--path", "--size", "--lock-wait", "--quiet", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -141,6 +143,8 @@ TEST(RenderOptions, WrongCommandLinesAnswerInOneLine)
         {"--turntable 0 -o x.png", 2, "--turntable takes a number of frames from 1 to 360, not '0'"},
         {"--turntable 361 -o x.png", 2, "--turntable takes a number of frames from 1 to 360"},
         {"--turntable 2.5 -o x.png", 2, "--turntable takes a number of frames"},
+        {"--lock-wait -1 -o x.png", 2, "--lock-wait takes a number of seconds from 0 to 86400, not '-1'"},
+        {"--lock-wait 86401 -o x.png", 2, "--lock-wait takes a number of seconds from 0 to 86400"},
     };
     for (const auto& c : cases) {
         const Outcome out = Render(c.args + " 2>/dev/null");
@@ -331,6 +335,16 @@ TEST(RenderProgress, ShownOnlyOnATerminal)
     EXPECT_EQ(piped.status, 130);
     EXPECT_EQ(piped.out, "");
 
+    // A turntable's own line: the frame, of them all, the time left for all
+    // and the size it will take.
+    const Outcome spin = Shell("script -qefc 'timeout --preserve-status -s INT 4 " + std::string(FRACTAL_RENDER) +
+                               " --preset 5 --turntable 360 --size 2400x2400 -o " + Temp("progress.png") +
+                               "' /dev/null");
+    EXPECT_EQ(spin.status, 130);
+    EXPECT_NE(spin.out.find(" of 360  "), std::string::npos) << spin.out;
+    EXPECT_NE(spin.out.find("\rframe "), std::string::npos);
+    EXPECT_NE(spin.out.find(" left  about "), std::string::npos);
+
     // The path printed on the same terminal: no progress to garble it.
     const Outcome path = Shell("script -qefc 'timeout --preserve-status -s INT 1.6 " + render + " --path' /dev/null");
     EXPECT_EQ(path.status, 130);
@@ -497,6 +511,44 @@ TEST(RenderTurn, ATurntableIsAnAnimatedPngWhoseFirstFrameIsThePicture)
         if (c.type == "IDAT") quarterIdat += c.data;
     EXPECT_EQ(idat, plainIdat);
     EXPECT_EQ(frame2, quarterIdat) << "the second of four frames is turned on by 90 degrees";
+}
+
+// Streamed to a file frame by frame, an animation has the bytes of one held
+// to the end and written whole: when complete, and when cut short of the
+// frames it announced, whose count is then set to those made.
+TEST(RenderTurn, AStreamedAnimationHasTheBytesOfOneWrittenWhole)
+{
+    auto read = [](FILE* file) {
+        std::string bytes;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+        return bytes;
+    };
+    for (const int made : {5, 3, 1}) {
+        AnimatedPng spin(40, 30, 4, 5, 5);
+        std::unique_ptr<FILE, int (*)(FILE*)> streamed(std::tmpfile(), &std::fclose), whole(std::tmpfile(), &std::fclose);
+        ASSERT_TRUE(streamed && whole);
+        spin.StreamTo(streamed.get());
+        spin.Hold();
+        for (int f = 0; f < made; ++f) {
+            Canvas canvas(40, 30);
+            canvas.Rectangle(f, f, 20 + 3 * f, 25);
+            ASSERT_TRUE(spin.AddFrame(canvas));
+        }
+        ASSERT_TRUE(spin.Write(streamed.get()));
+        ASSERT_TRUE(spin.Write(whole.get()));
+        const std::string bytes = read(streamed.get());
+        EXPECT_EQ(bytes, read(whole.get())) << made << " frames";
+        EXPECT_EQ(bytes.substr(37, 8), std::string("acTL\0\0\0", 7) + static_cast<char>(made));
+        EXPECT_EQ(spin.Bytes() + 12, bytes.size());
+        const auto at = reinterpret_cast<const Bytef*>(bytes.data());
+        const uint32_t check = static_cast<uint32_t>(crc32(0L, at + 37, 12));
+        EXPECT_EQ(bytes.substr(49, 4), std::string({static_cast<char>(check >> 24), static_cast<char>(check >> 16),
+                                                    static_cast<char>(check >> 8), static_cast<char>(check)}))
+            << "the count's chunk keeps its check";
+        Picture first;
+        EXPECT_TRUE(ReadPng(bytes, first));
+    }
 }
 
 TEST(RenderSize, ALargerAreaShowsTheSameCurveAtTheSameScale)

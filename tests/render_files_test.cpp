@@ -66,7 +66,7 @@ struct Case {
     std::vector<std::string> says;  // each somewhere in what the script prints
     std::vector<std::string> never;
     bool root = false;         // mounts, other users
-    bool unsanitized = false;  // no /proc or /dev, which the sanitizers use
+    bool unsanitized = false;  // no /proc or /dev, which the sanitizers use, or a limit on address space
 };
 
 // Each case: what a user or packager tried, and what they must see.
@@ -230,6 +230,23 @@ std::vector<Case> HostileCases()
          {"the turntable was stopped after ", " of 360 frames; the animated PNG holds those", "status 143",
           "</svg>\nPNG\nanimated"},
          {"lines -->"}},
+        // Estimated from its first frame before the others are drawn, an
+        // animation too large is refused as a path file is; at the largest
+        // area the frames are drawn on one raster at a time and written as
+        // they come, within the bound the manual gives.
+        {"turntable_estimated",
+         "echo old >t.png && echo old >t.svg && $R --preset 5 --turntable 360 --max-size 1M -o t.png -o t.svg; "
+         "echo status $?; cat t.png t.svg",
+         {"t.png: the animated PNG of 360 frames would take about ", ", more than --max-size allows (1 MB)",
+          "t.svg: left as it was, as another output failed", "status 1\nold\nold\n"},
+         {"stopped"}},
+        {"turntable_largest_area",
+         "(ulimit -v $((1040 * 1024)) && $R --preset 2 --size 16384x16384 --turntable 2 -o t.png; echo status $?); "
+         "head -c 41 t.png | tail -c 4; echo",
+         {"status 0\nacTL\n"},
+         {"memory"},
+         false,
+         true},
         // Without /proc the machine's setting cannot be read: taken as on.
         {"protected_link_without_proc",
          "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "

@@ -200,7 +200,7 @@ bool AnimatedPng::AddFrame(const Canvas& canvas)
         if (streamErrors_[k] != 0) continue;
         uint32_t sequence = sequence_;
         errno = 0;
-        if (std::fwrite(start.data(), 1, start.size(), streamed_[k]) != start.size() ||
+        if ((!start.empty() && std::fwrite(start.data(), 1, start.size(), streamed_[k]) != start.size()) ||
             !WriteFrame(streamed_[k], count_, sequence, pieces))
             streamErrors_[k] = errno != 0 ? errno : EIO;
     }

@@ -350,10 +350,21 @@ TEST(Translations, QtsOwnTextsFollowTheLanguage)
 
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
 {
+    // The help in the language of the user's messages; the picture in
+    // vectors among what Ctrl+S saves.
     const std::pair<std::string, const char*> cases[] = {
-        {" --help", "Esc"}, {" --version", "fractal " FRACTAL_VERSION "\n"}, {" -geometry 1x1 --help", "Ctrl+S"}};
-    for (const auto& [args, says] : cases) {
-        FILE* pipe = popen(("QT_QPA_PLATFORM=none " + std::string(FRACTAL_APP) + args).c_str(), "r");
+        {"LC_ALL=C . --help", "Esc"},
+        {"LC_ALL=C . --version", "fractal " FRACTAL_VERSION "\n"},
+        {"LC_ALL=C . -geometry 1x1 --help", "picture in\n                vectors for a plotter"},
+        {"LC_ALL= LANG=sk_SK.UTF-8 . --help", "ťahanie pravým tlačidlom  otočí krivku"},
+        {"LC_ALL= LANG=en_US.UTF-8 LC_MESSAGES=sk_SK.UTF-8 . --help", "vektoroch pre plotter (.plot.svg)"},
+        {"LC_ALL=C LANGUAGE=sk . --help", "Usage: fractal"},
+        {"LC_ALL=sk_SK.UTF-8 LANGUAGE=en . --help", "Usage: fractal"}};
+    for (const auto& [command, says] : cases) {
+        std::string line = command;
+        line.replace(line.find(". "), 1, FRACTAL_APP);
+        FILE* pipe = popen(("QT_QPA_PLATFORM=none " + line).c_str(), "r");
+        const std::string& args = command;
         std::string out;
         char buffer[4096];
         size_t n;

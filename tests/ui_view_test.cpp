@@ -269,23 +269,24 @@ TEST_F(Windows, TheFitComesToTheMarginForStraightAndFoldedDrawings)
     }
 }
 
-// A refused word leaves the area cleared: the fit has nothing to fit and
-// says nothing, and the command copied is that of the fields pressed, all of
-// them, which fractal-render refuses as the window did.
-TEST_F(Windows, AfterARefusedWordTheFitSaysNothingAndTheCommandIsThePressedOne)
+// A refused word leaves the area cleared, an empty word draws nothing: the
+// fit has nothing to fit and leaves the sight as it was, and the menu has no
+// command to copy.
+TEST_F(Windows, WithoutACurveNothingIsFittedAndNoCommandCopied)
 {
-    Form1->Edit1->setText("F+X");
-    Form1->Edit5->setText("-123");
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    Form1->FitDrawing();
-    EXPECT_EQ(Form1->GroupBox1->title(), "Izometria");
-    EXPECT_EQ(Form1->View(), PixelView{});
-    const std::string command = Form1->RenderCommand().toStdString();
-    EXPECT_NE(command.find("--word='F+X'"), std::string::npos) << command;
-    EXPECT_NE(command.find("--x='-123'"), std::string::npos) << command;
-    const Outcome run =
-        Shell(std::string(FRACTAL_RENDER) + command.substr(14, command.find(" -o ") - 14) + " --path 2>&1");
-    EXPECT_NE(run.out.find("Wrong L_system !!!"), std::string::npos) << run.out;
+    EXPECT_TRUE(Form1->CanCopyCommand());
+    const std::pair<const char*, const char*> words[] = {{"F+X", "-123"}, {"", "0"}, {"+-*/", "5"}};
+    for (const auto& [word, x] : words) {
+        Form1->Edit1->setText(word);
+        Form1->Edit5->setText(x);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        Form1->FitDrawing();
+        EXPECT_EQ(Form1->GroupBox1->title(), "Izometria") << word;
+        EXPECT_EQ(Form1->View(), PixelView{}) << word;
+        EXPECT_FALSE(Form1->CanCopyCommand()) << word;
+    }
+    ClickArrow(UpDown::Button::Up);  // a preset
+    EXPECT_TRUE(Form1->CanCopyCommand());
 }
 
 // Zoomed out during a long drawing, the preview shows the earlier picture's

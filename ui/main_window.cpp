@@ -146,7 +146,9 @@ void TForm1::BuildControls()
     connect(copy, &QShortcut::activated, this, &TForm1::CopyPicture);
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->installEventFilter(this);
     Button1->installEventFilter(this);
-    sight_ = new SightView(*this, *Image1, *GroupBox1, drawn_, [this] { DrawForView(); });
+    sight_ = new SightView(
+        *this, *Image1, *GroupBox1, drawn_, [this] { DrawForView(); },
+        [this] { return fractal->HasDrawing() && fractal->LinesTotal() > 0; });
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -355,5 +357,6 @@ void TForm1::TurnTo(Turn turn) { sight_->TurnTo(turn); }
 void TForm1::Axonometric() { sight_->Axonometric(); }
 void TForm1::FitDrawing() { sight_->Fit(); }
 QString TForm1::RenderCommand() const { return sight_->RenderCommand(); }
+bool TForm1::CanCopyCommand() const { return sight_->CanCopyCommand(); }
 const PixelView& TForm1::View() const { return sight_->View(); }
 const Turn& TForm1::CurrentTurn() const { return sight_->CurrentTurn(); }

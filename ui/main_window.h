@@ -86,8 +86,10 @@ public:
     // The view that shows the whole drawing, when its box can be known
     // quickly; otherwise the caption says so.
     void FitDrawing();
-    // The fractal-render command line that draws the area as it is shown.
+    // The fractal-render command line that draws the area as it is shown,
+    // and whether the menu offers it (and the fit): not without a curve.
     QString RenderCommand() const;
+    bool CanCopyCommand() const;
     // The narrowest and widest scale a view may have.
     static constexpr double kMinScale = kMinViewScale, kMaxScale = kMaxViewScale;
     SightView& Sight() { return *sight_; }

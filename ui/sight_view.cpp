@@ -42,8 +42,9 @@ QAction* ViewAction(QWidget* window, const char* text, const QList<QKeySequence>
 }  // namespace
 
 SightView::SightView(QWidget& window, ImageView& area, QGroupBox& frame, const DrawingRequest& drawn,
-                     std::function<void()> redraw)
-    : QObject(&window), window_(window), area_(area), frame_(frame), drawn_(drawn), redraw_(std::move(redraw))
+                     std::function<void()> redraw, std::function<bool()> showsCurve)
+    : QObject(&window), window_(window), area_(area), frame_(frame), drawn_(drawn), redraw_(std::move(redraw)),
+      showsCurve_(std::move(showsCurve))
 {
     BuildActions();
 }
@@ -66,8 +67,9 @@ void SightView::BuildActions()
     connect(axonometric_, &QAction::triggered, this, &SightView::Axonometric);
     connect(back_, &QAction::triggered, this, &SightView::Back);
     connect(forward_, &QAction::triggered, this, &SightView::Forward);
-    connect(copyCommand_, &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(RenderCommand()); });
+    connect(copyCommand_, &QAction::triggered, this, [this] {
+        if (CanCopyCommand()) QGuiApplication::clipboard()->setText(RenderCommand());
+    });
 
     connect(&area_, &ImageView::zoomRequested, this, &SightView::ZoomAt);
     connect(&area_, &ImageView::panRequested, this, &SightView::Pan);
@@ -93,6 +95,9 @@ void SightView::ShowMenu(QPoint at)
     menu.addAction(zoomIn_);
     menu.addAction(zoomOut_);
     menu.addAction(oneToOne_);
+    const bool curve = showsCurve_();
+    fit_->setEnabled(curve);
+    copyCommand_->setEnabled(curve);
     menu.addAction(fit_);
     axonometric_->setEnabled(!control_.CurrentTurn().IsNone());
     menu.addAction(axonometric_);
@@ -105,6 +110,8 @@ void SightView::ShowMenu(QPoint at)
     back_->setEnabled(true);
     forward_->setEnabled(true);
     axonometric_->setEnabled(true);
+    fit_->setEnabled(true);
+    copyCommand_->setEnabled(true);
 }
 
 void SightView::ZoomAt(QPointF at, double factor) { Changed(control_.ZoomAt(at.x(), at.y(), factor)); }
@@ -174,6 +181,8 @@ void SightView::ShowCaption()
 
 void SightView::Fit()
 {
+    // No curve on the area (a refused or an empty word): nothing to fit to.
+    if (!showsCurve_()) return;
     // Found on a headless engine of its own, from the texts of the drawing
     // shown: the area keeps its picture for the preview.
     DrawingRequest fit = drawn_;

@@ -23,9 +23,11 @@ class SightView : public QObject {
     Q_OBJECT
 public:
     // `drawn` is the drawing the area shows; `redraw` draws it again through
-    // the sight as it now stands, and ends the preview when it is done.
+    // the sight as it now stands, and ends the preview when it is done;
+    // `showsCurve` says whether the area shows a curve at all (not after a
+    // refused or an empty word).
     SightView(QWidget& window, ImageView& area, QGroupBox& frame, const DrawingRequest& drawn,
-              std::function<void()> redraw);
+              std::function<void()> redraw, std::function<bool()> showsCurve);
 
     const Sight& Now() const { return control_.Now(); }
     const PixelView& View() const { return control_.View(); }
@@ -46,6 +48,8 @@ public:
     void Fit();
     // The fractal-render command line that draws the area as it is shown.
     QString RenderCommand() const;
+    // Whether there is a curve to fit and a command to copy.
+    bool CanCopyCommand() const { return showsCurve_(); }
 
     // 1:1 and unturned, for a preset; the note beside the caption dropped.
     void Reset();
@@ -64,6 +68,7 @@ private:
     QGroupBox& frame_;
     const DrawingRequest& drawn_;
     std::function<void()> redraw_;
+    std::function<bool()> showsCurve_;
     SightControl control_;
     // The picture a preview shows, and the view it was drawn through.
     QImage previewPicture_;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A turn of the curve before the fixed projection, as the user gives it:
-// across, about the vertical axis of the picture, then a tilt toward or
-// away from the viewer, about the axis that shows as horizontal. Degrees;
+// across, about the curve's own vertical (z) axis, as a turntable turns,
+// then a tilt toward or away from the viewer, about the axis that shows as
+// horizontal: after a tilt, across still turns about the leaning z axis. Degrees;
 // no turn draws exactly what the fixed view draws.
 #include <cmath>
 

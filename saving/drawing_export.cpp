@@ -14,6 +14,7 @@
 #include "replay/drawing_paths.h"
 #include "replay/headless_host.h"
 #include "replay/render_command.h"
+#include "text/printable.h"
 #include "vectors/vector_picture.h"
 
 namespace {
@@ -64,10 +65,13 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawi
                          const std::function<bool(uint64_t, double)>& carryOn, int& reason)
 {
     reason = 0;
+    // The command line in the file names the file itself, where its name
+    // can stand in XML (UTF-8 without control characters).
+    std::string own = path.substr(path.rfind('/') + 1);
+    if (own.empty() || Printable(own) != own) own = "fractal.plot.svg";
     std::string svg;
     const PlotOutcome made = PlotSvg(
-        drawing, carryOn, [&](int, int) { return program + ": " + RenderCommandLine(drawing, "fractal.plot.svg"); },
-        svg);
+        drawing, carryOn, [&](int, int) { return program + ": " + RenderCommandLine(drawing, own); }, svg);
     if (made == PlotOutcome::Stopped) return ExportOutcome::Stopped;
     if (made == PlotOutcome::TooLarge) {
         reason = EFBIG;

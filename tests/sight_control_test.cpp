@@ -43,6 +43,21 @@ TEST(SightControl, ZoomKeepsThePointAndADragVisitsOnlyWhereItEnds)
     EXPECT_EQ(s.View(), (PixelView{2, -100, -50})) << "the drag's steps were not visited";
 }
 
+// Notches make whole powers of the notch exactly, however many, and the
+// caption and the command line say them plainly.
+TEST(SightControl, NotchesKeepTheScaleAWholePowerOfTheNotch)
+{
+    SightControl s;
+    for (int i = 0; i < 16; ++i) s.ZoomAt(318, 251, SightControl::kNotch);
+    EXPECT_EQ(s.View().scale, 256);
+    for (int i = 0; i < 17; ++i) s.ZoomAt(10, 20, 1 / SightControl::kNotch);
+    EXPECT_EQ(s.View().scale, std::sqrt(0.5));
+    for (int i = 0; i < 81; ++i) s.ZoomAt(0, 0, 1 / SightControl::kNotch);
+    EXPECT_EQ(s.View().scale, kMinViewScale);
+    s.ZoomAt(0, 0, 1.3);  // a pinch's factor stays as it is
+    EXPECT_EQ(s.View().scale, kMinViewScale * 1.3);
+}
+
 TEST(SightControl, TheHistoryKeepsTheLastHundred)
 {
     SightControl s;

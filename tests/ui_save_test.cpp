@@ -134,6 +134,10 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
     }
     EXPECT_FALSE(QFileInfo::exists(folder + "/curve.txt"));
     EXPECT_EQ(boxes, std::vector<Box>());
+    // The picture in vectors names itself in the command line it holds.
+    QFile plot(folder + "/picture.svg");
+    ASSERT_TRUE(plot.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(plot.readAll().contains(" -o 'picture.svg'</desc>"));
 
     // The folder and the type of the last save, in a window of a later run.
     delete Form1;

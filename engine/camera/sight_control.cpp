@@ -48,10 +48,24 @@ bool SightControl::Change(Sight sight, bool visit)
     return true;
 }
 
+namespace {
+
+// A scale within rounding of a whole power of the notch, as notches make
+// it, is that power exactly: sixteen notches in are 256, not
+// 256.00000000000006, in the caption and the command line alike.
+double NotchPower(double scale)
+{
+    const int n = static_cast<int>(std::lround(2 * std::log2(scale)));  // the scale is within bounds
+    const double power = n % 2 == 0 ? std::ldexp(1.0, n / 2) : std::ldexp(SightControl::kNotch, (n - 1) / 2);
+    return std::abs(scale / power - 1) < 1e-9 ? power : scale;
+}
+
+}  // namespace
+
 bool SightControl::ZoomAt(double x, double y, double factor)
 {
     const PixelView& v = now_.view;
-    const double scale = std::clamp(v.scale * factor, kMinViewScale, kMaxViewScale);
+    const double scale = NotchPower(std::clamp(v.scale * factor, kMinViewScale, kMaxViewScale));
     const double k = scale / v.scale;
     return Change({{scale, x - k * (x - v.offsetX), y - k * (y - v.offsetY)}, now_.turn}, true);
 }

@@ -2,10 +2,12 @@
 // Saving from the window: the dialog, the type a name is written in, the
 // reasons for a failure, the size of an export, and the keyboard afterwards.
 #include <sys/statvfs.h>
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <QTreeView>
@@ -163,8 +165,9 @@ TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)
 }
 
 // In Slovak, Qt's dialog at its own size cuts its detail columns
-// ("17,...KiB", "Ob...NG"): each shows its widest text whole, and the
-// columns fit beside the names.
+// ("17,...KiB", "Ob...NG") and the places' names: each shows its widest
+// text whole, and the columns fit beside the names. Our own types have our
+// own names.
 TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
 {
     const QLocale before;
@@ -178,7 +181,16 @@ TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
     }
     bool loaded = false;
     std::vector<std::tuple<int, int, int>> columns;  // shown, needed, header's need
-    int viewport = 0, sections = 0;
+    int viewport = 0, sections = 0, placesShown = 0, placesNeed = 0;
+    QString objType;
+    // A home folder with a long name, which the places list shows.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", TempFolder("ui_save_home_of_a_user_with_a_long_name").toUtf8());
+    const QString curve = TempFolder("ui_save_obj") + "/krivka.obj";  // not among the pictures shown
+    {
+        QFile obj(curve);
+        ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+    }
     WithSaveDialog([&](QFileDialog& dialog) {
         dialog.selectNameFilter(FilterOf(SaveType::Png));
         dialog.setDirectory(folder);
@@ -195,16 +207,24 @@ TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
             viewport = view->viewport()->width();
             for (int column = 0; column < 4; ++column) sections += view->header()->sectionSize(column);
         }
+        auto* places = dialog.findChild<QListView*>("sidebar");
+        ASSERT_NE(places, nullptr);
+        placesShown = places->viewport()->width();
+        placesNeed = places->sizeHintForColumn(0);
+        objType = dialog.iconProvider()->type(QFileInfo(curve));
         dialog.reject();
     });
     QLocale::setDefault(before);
     LoadQtTranslations(*qApp, before);
+    qputenv("HOME", home);
     ASSERT_TRUE(loaded);
     for (const auto& [shown, needed, header] : columns) {
         EXPECT_GE(shown, needed);
         EXPECT_GE(shown, header);
     }
     EXPECT_LE(sections, viewport);
+    EXPECT_GE(placesShown, placesNeed);
+    EXPECT_EQ(objType, QString::fromUtf8("Krivka 3-D OBJ"));
     QDir(folder).removeRecursively();
 }
 

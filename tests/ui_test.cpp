@@ -223,6 +223,24 @@ TEST(Dialogs, TitlesAndErrorTexts)
     EXPECT_EQ(error->text(), "Invalid floating point operation.");
 }
 
+// A box asks a window manager for no minimise or maximise button, and the
+// main window and the legend, fixed in size, for no maximise button; a box
+// minimised all the same comes back at once rather than lock the program.
+TEST_F(Windows, NoBoxCanBeMinimisedAway)
+{
+    for (auto* box : {MakeMessageBox("Wrong L_system !!!").release(), MakeQuestionBox("?").release()}) {
+        const Qt::WindowFlags flags = box->windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        box->show();
+        box->showMinimized();
+        EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isMinimized() && box->isVisible(); }, 1000));
+        delete box;
+    }
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)})
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
 // ---- Long drawings ----------------------------------------------------------
 
 TEST_F(Windows, ALongDrawingShowsProgressAndStopsOnEscKeepingWhatItDrew)

@@ -2,10 +2,12 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -34,9 +36,39 @@ QString ErrorText(const QString& message)
     return message + ".";
 }
 
+namespace {
+
+// A modal box that a window manager minimised anyway (openbox draws its
+// buttons whatever the hints say) would leave the program locked with
+// nothing on screen: it comes back at once.
+class ComesBack : public QObject {
+public:
+    explicit ComesBack(QWidget* box) : QObject(box), box_(box) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_ && event->type() == QEvent::WindowStateChange && box_->isMinimized())
+            QTimer::singleShot(0, box_, [box = box_] {
+                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
+        return false;
+    }
+
+private:
+    QWidget* box_;
+};
+
+}  // namespace
+
 static std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text)
 {
     auto box = std::make_unique<QMessageBox>();
+    // A title and a close button, which Esc matches: nothing to minimise or
+    // maximise, for a window manager that reads the hints.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box->installEventFilter(new ComesBack(box.get()));
     box->setWindowTitle(ApplicationTitle());
     box->setIcon(icon);
     box->setText(text);

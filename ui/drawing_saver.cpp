@@ -6,13 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QListView>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -57,6 +61,43 @@ double FreeBytes(const QString& path)
     return static_cast<double>(room.f_bavail) * static_cast<double>(room.f_frsize);
 }
 
+// Our own files by the names the filters give them, not the system's
+// ("OBJ 3D model").
+class OwnTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isFile()) {
+            const QString name = info.fileName().toLower();
+            if (name.endsWith(".plot.svg")) return QString::fromUtf8("Obrázok SVG vo vektoroch");
+            if (name.endsWith(".obj")) return QString::fromUtf8("Krivka 3-D OBJ");
+        }
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The width the side bar needs for its longest place's name (the home
+// folder's is cut otherwise), beyond what it has; 0 where it has enough.
+int PlacesShort(QFileDialog& dialog)
+{
+    auto* places = dialog.findChild<QListView*>("sidebar");
+    if (places == nullptr) return 0;
+    const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                     places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places) +
+                     2 * places->fontMetrics().averageCharWidth();
+    return std::max(0, need - places->width());
+}
+
+// The side bar that much wider, taken from the files beside it.
+void WidenPlaces(QFileDialog& dialog, int by)
+{
+    auto* splitter = dialog.findChild<QSplitter*>("splitter");
+    if (by <= 0 || splitter == nullptr || splitter->count() != 2) return;
+    const QList<int> sizes = splitter->sizes();
+    const int files = std::max(sizes[1] - by, sizes[1] / 2);
+    splitter->setSizes({sizes[0] + sizes[1] - files, files});
+}
+
 // Qt's own dialog opens too narrow for its detail columns in longer
 // languages ("17,...KiB", "Ob...NG"): wider, the detail columns fitted to
 // what they show each time a folder has been read (the user still free to
@@ -89,10 +130,12 @@ void ShowDetailColumnsWhole(QFileDialog& dialog)
     // Once shown: the dialog sizes itself as it opens.
     QTimer::singleShot(0, &dialog, [&dialog, refit] {
         const QFontMetrics metrics(dialog.font());
-        QSize size(std::max(dialog.width(), 110 * metrics.averageCharWidth()),
+        const int placesShort = PlacesShort(dialog);
+        QSize size(std::max(dialog.width(), 110 * metrics.averageCharWidth()) + placesShort,
                    std::max(dialog.height(), 30 * metrics.height()));
         if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableSize() * 0.9);
         dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+        WidenPlaces(dialog, placesShort);
         if (refit != nullptr) refit->start();
     });
 }
@@ -164,6 +207,8 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawi
         dialog.selectNameFilter(FilterOf(type));
         dialog.setDirectory(StartFolder(settings));
         dialog.selectFile("fractal." + Ending(type));
+        static OwnTypes ownTypes;
+        dialog.setIconProvider(&ownTypes);
         ShowDetailColumnsWhole(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         typed = dialog.selectedFiles().first();

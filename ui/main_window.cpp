@@ -63,6 +63,9 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kClientWidth, kClientHeight);
+    // The area's tooltip also while the legend has the keyboard, which
+    // without a window manager leaves this window inactive.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     const QScreen* screen = QGuiApplication::primaryScreen();
     move(Placement(screen != nullptr ? screen->size() : QSize(kWidth, kHeight)));
 

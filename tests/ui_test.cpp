@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on Qt's offscreen platform, driven as a user drives them.
+#include <QToolTip>
+
 #include "busy_loops.h"
 #include "ui_fixture.h"
 
@@ -155,9 +157,26 @@ TEST_F(Windows, ControlsStandWhereTheLayoutPutsThem)
         EXPECT_EQ(edit->maxLength(), length);
         EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xE1));
     }
+    EXPECT_EQ(Form1->Edit1->toolTip(), "Najviac 60 znakov");
+    EXPECT_EQ(Form1->Edit2->toolTip(), "Najviac 1 znak");
+    EXPECT_EQ(Form1->Edit5->toolTip(), "Najviac 4 znaky");
+    // A character past the length is refused, and the field says so.
     Form1->Edit2->clear();
-    QTest::keyClicks(Form1->Edit2, "12");
+    QTest::keyClick(Form1->Edit2, '1');
+    EXPECT_FALSE(Form1->Edit2->property("refusing").toBool());
+    QTest::keyClick(Form1->Edit2, '2');
     EXPECT_EQ(Form1->Edit2->text(), "1");
+    EXPECT_TRUE(Form1->Edit2->property("refusing").toBool());
+    EXPECT_TRUE(Form1->Edit2->styleSheet().contains("#F0A8A0"));
+    EXPECT_EQ(QToolTip::text(), "Najviac 1 znak");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->Edit2->property("refusing").toBool(); }, 2000));
+    EXPECT_FALSE(Form1->Edit2->styleSheet().contains("#F0A8A0"));
+    // Over a selection the character takes its place.
+    Form1->Edit2->selectAll();
+    QTest::keyClick(Form1->Edit2, '7');
+    EXPECT_EQ(Form1->Edit2->text(), "7");
+    EXPECT_FALSE(Form1->Edit2->property("refusing").toBool());
+    QToolTip::hideText();
 }
 
 TEST_F(Windows, TabOrderRunsThroughTheFieldsAsTheLayoutOrdersThem)

@@ -2,6 +2,8 @@
 #include "ui/form_look.h"
 
 #include <QPalette>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include "raster/canvas.h"
@@ -25,6 +27,18 @@ QFont Font(const char* family, int pixelSize, bool bold)
 QFont FormFont(int pixelSize, bool bold) { return Font("Liberation Sans", pixelSize, bold); }
 
 QFont NumberFont() { return Font("Liberation Sans Narrow", 11, false); }
+
+void FlashRefused(QWidget* field)
+{
+    if (field->property("refusing").toBool()) return;
+    field->setProperty("refusing", true);
+    const QString normal = field->styleSheet();
+    field->setStyleSheet(QString("color: %1; background-color: #F0A8A0;").arg(kInfoText.name()));
+    QTimer::singleShot(300, field, [field, normal] {
+        field->setStyleSheet(normal);
+        field->setProperty("refusing", false);
+    });
+}
 
 void UseInfoColours(QWidget* widget)
 {

@@ -21,3 +21,6 @@ extern const QColor kInfoText;        // and its text: black
 // palette or the application's style sheet says: fixing one colour of the
 // pair and not the other makes light themes' text unreadable.
 void UseInfoColours(QWidget* widget);
+// A field shown for a moment in a warning colour, for a character it
+// refused.
+void FlashRefused(QWidget* field);

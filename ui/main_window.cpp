@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolTip>
 
 #include "ui/dialogs.h"
 #include "ui/drawing_progress.h"
@@ -37,11 +38,19 @@ QFrame* LoweredPanel(QWidget* parent, QRect geometry)
     return panel;
 }
 
+// "Najviac 1 znak", "… 3 znaky", "… 60 znakov".
+QString LimitText(int characters)
+{
+    const char* unit = characters == 1 ? "znak" : characters <= 4 ? "znaky" : "znakov";
+    return QString::fromUtf8("Najviac %1 %2").arg(characters).arg(QString::fromUtf8(unit));
+}
+
 QLineEdit* InfoEdit(QWidget* parent, QRect geometry, int maxLength)
 {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(geometry);
     edit->setMaxLength(maxLength);
+    edit->setToolTip(LimitText(maxLength));
     UseInfoColours(edit);
     return edit;
 }
@@ -260,6 +269,17 @@ void TForm1::CopyPicture()
 // and Enter press the focused draw button, as Space does.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A character past a field's length is refused, as the field always
+    // did, but not silently: the field flashes and says its limit.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit != nullptr && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() &&
+            edit->text().size() - edit->selectedText().size() + typed.size() > edit->maxLength()) {
+            FlashRefused(edit);
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), LimitText(edit->maxLength()), edit);
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

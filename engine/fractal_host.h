@@ -54,6 +54,15 @@ public:
         (void)linesTotal;
         return true;
     }
+    // Told just before each ContinueWalk: the walk's work so far and its
+    // estimate of the work left, both in lines' worth. A walk that jumps
+    // passes many lines for little work, so that lines alone misjudge how
+    // far it has come and how long it will take.
+    virtual void WalkWork(double done, double left)
+    {
+        (void)done;
+        (void)left;
+    }
 
 protected:
     ~FractalHost() = default;

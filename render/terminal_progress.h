@@ -18,6 +18,9 @@ public:
     // `continued` counts the program's continuations after a stop (SIGCONT):
     // the time stopped is left out of the rate and the time left.
     void Update(uint64_t linesDrawn, double linesTotal, unsigned continued = 0);
+    // The walk's work so far and its estimate of what is left, told before
+    // each Update of a walk: the share and the time left follow them.
+    void Work(double done, double left) { workDone_ = done, workLeft_ = left; }
     bool Enabled() const { return enabled_; }
     // A turntable of `frames`, estimated at `bytes`: from here on the line
     // shows the frame drawn, of them all, and the time left for all.
@@ -40,4 +43,6 @@ private:
     int frame_ = 0;
     double bytes_ = 0;
     progress::SteadyPercent percent_;
+    progress::TimeLeft timeLeft_;
+    double workDone_ = 0, workLeft_ = 0;
 };

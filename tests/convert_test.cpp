@@ -11,6 +11,7 @@
 #include "platform/float_ops.h"
 #include "text/convert.h"
 #include "text/printable.h"
+#include "text/progress_text.h"
 #include "text/shortest_text.h"
 
 namespace {
@@ -213,4 +214,25 @@ TEST(ShortestText, ThroughPrintfIsWhatToCharsGives)
         if (std::isfinite(f)) expectSame(f);
         if (HasFailure()) break;
     }
+}
+
+// The time left is said only once the end it foresees has held for a
+// second, and no longer once that end moves away.
+TEST(TimeLeft, SaidOnlyWhileTheEndItForeseesHolds)
+{
+    progress::TimeLeft left;
+    // A walk whose work goes at one unit a second and foresees 10 in all.
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        const double t = tenth / 10.0;
+        EXPECT_TRUE(std::isinf(left.Seconds(t, t, 10 - t))) << t;
+    }
+    EXPECT_NEAR(left.Seconds(1.1, 1.1, 8.9), 8.9, 1e-9);
+    EXPECT_NEAR(left.Seconds(2.0, 2.0, 8.0), 8.0, 1e-9);
+    // Then it finds four times the work left.
+    EXPECT_TRUE(std::isinf(left.Seconds(2.1, 2.1, 32)));
+    EXPECT_TRUE(std::isinf(left.Seconds(2.6, 2.6, 32)));
+    EXPECT_NEAR(left.Seconds(3.2, 3.2, 32), 32, 1e-9);
+    EXPECT_TRUE(std::isinf(left.Seconds(3.3, 0, 10))) << "nothing done yet";
+    left.Reset();
+    EXPECT_TRUE(std::isinf(left.Seconds(5, 5, 5))) << "a new walk starts unknown";
 }

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTranslator>
+#include <limits>
 #include <memory>
 
 #include "text/progress_text.h"
@@ -186,22 +187,26 @@ TEST(Progress, FiguresThatTellWhetherToWait)
 {
     const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
     const QLocale c = QLocale::c();
-    const std::tuple<QLocale, uint64_t, double, double, const char*, const char*> cases[] = {
-        {slovak, 4096, 19683, 0.001, "4\u00A0096\nz 19\u00A0683\n4,1 M čiar/s\nzostáva 0 s", "20,8 %"},
-        {slovak, 1209700352, 35184372088832.0, 10,
+    const double unknown = std::numeric_limits<double>::infinity();
+    const std::tuple<QLocale, uint64_t, double, double, double, const char*, const char*> cases[] = {
+        {slovak, 4096, 19683, 0.001, 0.2, "4\u00A0096\nz 19\u00A0683\n4,1 M čiar/s\nzostáva 0 s", "20,8 %"},
+        {slovak, 1209700352, 35184372088832.0, 10, 290000,
          "1\u00A0209\u00A0700\u00A0352\nz 35\u00A0184\u00A0372\u00A0088\u00A0832\n121 M čiar/s\nzostáva 3 dni 8 hodín",
          "0,0034 %"},
         // 60 F at nine iterations: every digit, grouped like the others.
-        {slovak, 123456789, 1e16, 1,
+        {slovak, 123456789, 1e16, 1, 8.1e7,
          "123\u00A0456\u00A0789\nz 10\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\n123 M čiar/s\nzostáva 2,6 roka",
          "0,0000012 %"},
-        {c, 123456789, 1e16, 1, "123,456,789\nz 10,000,000,000,000,000\n123 M čiar/s\nzostáva 2.6 roka", "0.0000012 %"},
-        {c, 4096, 19683, 0.001, "4,096\nz 19,683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
+        {c, 123456789, 1e16, 1, 8.1e7, "123,456,789\nz 10,000,000,000,000,000\n123 M čiar/s\nzostáva 2.6 roka",
+         "0.0000012 %"},
+        {c, 4096, 19683, 0.001, 0.2, "4,096\nz 19,683\n4.1 M čiar/s\nzostáva 0 s", "20.8 %"},
+        // Not yet steady: no figure rather than a wrong one.
+        {slovak, 4096, 19683, 0.5, unknown, "4\u00A0096\nz 19\u00A0683\n8,2 k čiar/s\nzostáva …", "20,8 %"},
     };
-    for (const auto& [locale, drawn, total, seconds, counts, percent] : cases) {
-        EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds, locale), QString::fromUtf8(counts));
+    for (const auto& [locale, drawn, total, seconds, left, counts, percent] : cases) {
+        EXPECT_EQ(DrawingProgress::CountText(drawn, total, seconds, left, locale), QString::fromUtf8(counts));
         progress::SteadyPercent fresh;
-        EXPECT_EQ(DrawingProgress::PercentText(drawn, total, fresh, locale), percent);
+        EXPECT_EQ(DrawingProgress::PercentText(static_cast<double>(drawn) / total, fresh, locale), percent);
     }
 }
 
@@ -214,9 +219,9 @@ TEST(Progress, APercentageKeepsItsDecimalsAsItGrows)
     const std::pair<uint64_t, const char*> shown[] = {
         {92, "0,092 %"}, {2000, "2,0 %"}, {10250, "10,25 %"}, {45678, "45,678 %"}, {100000, "100,0 %"}};
     for (const auto& [drawn, text] : shown)
-        EXPECT_EQ(DrawingProgress::PercentText(drawn, 100000, steady, slovak), text);
+        EXPECT_EQ(DrawingProgress::PercentText(static_cast<double>(drawn) / 100000, steady, slovak), text);
     steady.Reset();  // the next drawing starts afresh
-    EXPECT_EQ(DrawingProgress::PercentText(2000, 100000, steady, slovak), "2,0 %");
+    EXPECT_EQ(DrawingProgress::PercentText(0.02, steady, slovak), "2,0 %");
 }
 
 TEST(Progress, TimeLeftInSlovakForms)
@@ -246,7 +251,7 @@ TEST(Progress, TimeLeftInSlovakForms)
 
 TEST_F(Windows, TheProgressPanelKeepsItsWidthAndShowsEveryLine)
 {
-    Form1->Progress->Show(1209700352, 35184372088832.0, 10);
+    Form1->Progress->Show(1209700352, 35184372088832.0, 10, 1209700352, 35184372088832.0);
     QLabel* counts = Form1->Progress->Counts();
     for (const QString& line : counts->text().split('\n'))
         EXPECT_LE(counts->fontMetrics().horizontalAdvance(line), counts->width()) << line.toStdString();

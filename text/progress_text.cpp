@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstddef>
 #include <limits>
 
 namespace progress {
@@ -61,6 +62,24 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
         f.secondsLeft = std::fmax(linesTotal - drawn, 0.0) / f.linesPerSecond;
     }
     return f;
+}
+
+double TimeLeft::Seconds(double elapsed, double done, double left)
+{
+    constexpr double kSpan = 1, kApart = 0.05, kSteady = 4.0 / 3;
+    const double unknown = std::numeric_limits<double>::infinity();
+    if (!(done > 0) || !(elapsed > 0) || !(left >= 0)) return unknown;
+    const double end = elapsed * (done + left) / done;
+    if (readings_.empty() || elapsed - readings_.back().at >= kApart) readings_.push_back({elapsed, end});
+    readings_.back().end = end;
+    size_t old = 0;
+    while (old + 1 < readings_.size() && readings_[old + 1].at <= elapsed - kSpan) ++old;
+    readings_.erase(readings_.begin(), readings_.begin() + static_cast<std::ptrdiff_t>(old));
+    if (readings_.front().at > elapsed - kSpan) return unknown;
+    double lo = end, hi = end;
+    for (const Reading& r : readings_) lo = std::fmin(lo, r.end), hi = std::fmax(hi, r.end);
+    if (hi > kSteady * lo) return unknown;
+    return std::fmax(end - elapsed, 0.0);
 }
 
 std::string Count(double n, const std::string& groupSeparator)

@@ -4,6 +4,7 @@
 // how long still. Shared by the window and the command line.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace progress {
 
@@ -48,6 +49,23 @@ std::string Duration(double seconds, const Units& units);
 int PercentDecimals(double fraction);
 // "12.3 %", with `decimals` or, when negative, those the figure needs.
 std::string Percent(double fraction, const std::string& decimalPoint = ".", int decimals = -1);
+
+// The time left of one walk, from its work rather than its lines (a walk
+// that jumps passes most lines at the end, for little work), said only once
+// it is steady: the end it foresees (the time so far over the share of the
+// work done) has stayed within a third over the last second of readings.
+// Infinite until then, and again whenever it is not.
+class TimeLeft {
+public:
+    double Seconds(double elapsedSeconds, double workDone, double workLeft);
+    void Reset() { readings_.clear(); }
+
+private:
+    struct Reading {
+        double at, end;
+    };
+    std::vector<Reading> readings_;  // a twentieth of a second apart at least
+};
 
 // The percentages of one drawing, shown one after another: the decimals the
 // first figures needed are kept as the figure grows ("0.092 %", then

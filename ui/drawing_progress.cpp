@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/drawing_progress.h"
 
+
 #include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 #include "text/progress_text.h"
 #include "ui/form_look.h"
@@ -46,7 +48,8 @@ DrawingProgress::DrawingProgress(QWidget* parent)
     resize(kWidth, 99);
 }
 
-QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const QLocale& locale)
+QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double secondsLeft,
+                                   const QLocale& locale)
 {
     const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsedSeconds);
     progress::Units units = progress::kSlovak;
@@ -55,33 +58,38 @@ QString DrawingProgress::CountText(uint64_t linesDrawn, double linesTotal, doubl
     const std::string text = progress::Count(static_cast<double>(linesDrawn), group) + "\nz " +
                              progress::Count(linesTotal, group) + "\n" +
                              progress::Rate(f.linesPerSecond, units.decimalPoint) + " čiar/s\nzostáva " +
-                             progress::Duration(f.secondsLeft, units);
+                             (std::isfinite(secondsLeft) ? progress::Duration(secondsLeft, units) : "…");
     return QString::fromStdString(text);
 }
 
-QString DrawingProgress::PercentText(uint64_t linesDrawn, double linesTotal, progress::SteadyPercent& steady,
-                                     const QLocale& locale)
+QString DrawingProgress::PercentText(double share, progress::SteadyPercent& steady, const QLocale& locale)
 {
-    const double fraction = progress::Estimate(linesDrawn, linesTotal, 0).fraction;
-    return QString::fromStdString(steady.Text(fraction, locale.decimalPoint().toStdString()));
+    return QString::fromStdString(steady.Text(std::fmin(std::fmax(share, 0.0), 1.0), locale.decimalPoint().toStdString()));
 }
 
-void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
+void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double workDone,
+                           double workLeft)
 {
+    // Every reading counts towards a steady time left, shown or not.
+    const double secondsLeft = timeLeft_.Seconds(elapsedSeconds, workDone, workLeft);
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && isVisible() && now - shownAt_ < kTextInterval) return;
     shown_ = true;
     shownAt_ = now;
-    const double fraction = linesTotal > 0 ? static_cast<double>(linesDrawn) / linesTotal : 0;
-    bar_->setValue(static_cast<int>(std::min(fraction, 1.0) * kBarSteps));
-    bar_->setFormat(PercentText(linesDrawn, linesTotal, percent_));
-    counts_->setText(CountText(linesDrawn, linesTotal, elapsedSeconds));
+    const double share = workDone + workLeft > 0 ? workDone / (workDone + workLeft) : 0;
+    bar_->setValue(static_cast<int>(std::fmin(share, 1.0) * kBarSteps));
+    bar_->setFormat(PercentText(share, percent_));
+    counts_->setText(CountText(linesDrawn, linesTotal, elapsedSeconds, secondsLeft));
     show();
 }
 
 void DrawingProgress::hideEvent(QHideEvent* event)
 {
     shown_ = false;
-    if (!event->spontaneous()) percent_.Reset();  // the drawing is over, not the window minimised
+    if (!event->spontaneous()) {
+        // The drawing is over, not the window minimised.
+        percent_.Reset();
+        timeLeft_.Reset();
+    }
     QWidget::hideEvent(event);
 }

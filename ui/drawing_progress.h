@@ -21,21 +21,21 @@ public:
     explicit DrawingProgress(QWidget* parent);
 
     // Rewrites the figures a few times a second at most, so that they can
-    // be read rather than flicker.
-    void Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
+    // be read rather than flicker. The bar and the time left follow the
+    // walk's work (done, and left as it foresees it), the counts its lines.
+    void Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double workDone, double workLeft);
     QPushButton* StopButton() const { return stop_; }
     QLabel* Counts() const { return counts_; }
     QProgressBar* Bar() const { return bar_; }
 
     // Lines drawn, "z" the total, the lines a second and the time left
-    // (from the rate so far), a line each; counts in groups of three, and
-    // the locale's decimal point.
-    static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds,
+    // ("…" while it is not known), a line each; counts in groups of three,
+    // and the locale's decimal point.
+    static QString CountText(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double secondsLeft,
                              const QLocale& locale = QLocale());
-    // The percentage, with the decimals `steady` kept from the figures shown
-    // before in the same drawing.
-    static QString PercentText(uint64_t linesDrawn, double linesTotal, progress::SteadyPercent& steady,
-                               const QLocale& locale = QLocale());
+    // The percentage of `share`, with the decimals `steady` kept from the
+    // figures shown before in the same drawing.
+    static QString PercentText(double share, progress::SteadyPercent& steady, const QLocale& locale = QLocale());
 
 signals:
     void stopClicked();
@@ -50,4 +50,5 @@ private:
     std::chrono::steady_clock::time_point shownAt_;
     bool shown_ = false;
     progress::SteadyPercent percent_;
+    progress::TimeLeft timeLeft_;
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/drawing_runner.h"
 
+
 #include <QCoreApplication>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/errors.h"
 #include "ui/dialogs.h"
@@ -70,8 +72,11 @@ bool DrawingRunner::Pump(uint64_t linesDrawn, double linesTotal)
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ >= kPumpInterval) {
         lastPump_ = now;
+        const bool work = workDone_ + workLeft_ > 0;
+        const double done = work ? workDone_ : static_cast<double>(linesDrawn);
+        const double left = work ? workLeft_ : std::fmax(linesTotal - static_cast<double>(linesDrawn), 0.0);
         if (now - start_ >= kProgressDelay)
-            progress_.Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - start_).count());
+            progress_.Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - start_).count(), done, left);
         area_.update();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ClearUpperVectorState();
@@ -88,6 +93,7 @@ bool DrawingRunner::Pump(uint64_t linesDrawn, double linesTotal)
 void DrawingRunner::Restart()
 {
     start_ = lastPump_ = Clock::now();
+    workDone_ = workLeft_ = 0;
     stopRequested_ = false;
 }
 

@@ -226,6 +226,8 @@ bool TForm1::Drawing() const { return runner_->Walking(); }
 
 uint64_t TForm1::LinesDrawn() const { return runner_->LinesDrawn(); }
 
+void TForm1::WalkWork(double done, double left) { runner_->Work(done, left); }
+
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {
     const bool carryOn = runner_->Pump(linesDrawn, linesTotal);

@@ -100,6 +100,7 @@ public:
     Canvas& DrawingArea() override;
     void ShowMessage(const std::string& text) override;
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override;
+    void WalkWork(double done, double left) override;
 
     QFrame* Panel1;
     QGroupBox* GroupBox1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "replay/headless_host.h"
 #include "replay/render_command.h"
 #include "text/convert.h"
+#include "text/progress_text.h"
 
 namespace {
 
@@ -29,15 +31,34 @@ namespace {
 class PageHost final : public HeadlessHost {
 public:
     PageHost(int width, int height) : HeadlessHost(width, height) {}
+    void WalkWork(double done, double left) override { workDone = done, workLeft = left; }
+    // Told the page with the lines: the share of the work done and the time
+    // left as the window and fractal-render say it, or -1 while not known.
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
         lines = linesDrawn;
         total = linesTotal;
-        stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1) : 1; }, static_cast<double>(linesDrawn),
-                             linesTotal) == 0;
+        const bool work = workDone + workLeft > 0;
+        const double done = work ? workDone : static_cast<double>(linesDrawn);
+        const double left = work ? workLeft : std::fmax(linesTotal - static_cast<double>(linesDrawn), 0.0);
+        const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, done, left);
+        stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1, $2, $3) : 1; },
+                             static_cast<double>(linesDrawn), linesTotal, done + left > 0 ? done / (done + left) : 0,
+                             std::isfinite(seconds) ? seconds : -1.0) == 0;
         return !stopped;
     }
+    // Each drawing's progress from its own start.
+    void Start()
+    {
+        stopped = false;
+        lines = 0;
+        workDone = workLeft = 0;
+        timeLeft.Reset();
+        started = emscripten_get_now();
+    }
     bool stopped = false;
+    double workDone = 0, workLeft = 0, started = 0;
+    progress::TimeLeft timeLeft;
     uint64_t lines = 0;
     double total = 0;
 };
@@ -99,8 +120,7 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     if (!host || host->canvas.Width() != width || host->canvas.Height() != height)
         host = std::make_unique<PageHost>(width, height);
     host->messages.clear();
-    host->stopped = false;
-    host->lines = 0;
+    host->Start();
     Fractal fractal(*host);
     Ready(fractal, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
     said.clear();

@@ -85,7 +85,7 @@ function answer(d) {
   if (!running || d.id !== running.id) return;
   if (d.growing) {
     show(d.growing);
-    showProgress(d.lines, d.total, d.seconds);
+    showProgress(d.lines, d.share, d.left, d.seconds);
     return;
   }
   show(d.picture);
@@ -143,13 +143,14 @@ function stop() {
   document.body.dataset.drawn = document.body.dataset.drawing;
 }
 
-function showProgress(lines, total, seconds) {
+// The share of the work done and the time left are the engine's, as the
+// window shows them; no time left (-1) until the engine's estimate is steady.
+function showProgress(lines, share, left, seconds) {
   const t = kTexts[language];
   const format = new Intl.NumberFormat(t.locale, { maximumFractionDigits: 1 });
-  $('bar').value = total > 0 ? Math.min(1, lines / total) : 0;
+  $('bar').value = Math.min(1, Math.max(0, share));
   const rate = seconds > 0 ? lines / seconds : 0;
-  const left = rate > 0 ? (total - lines) / rate : 0;
-  $('rate').textContent = t.rate(format.format(Math.round(rate)), `${format.format(left)} ${t.seconds}`);
+  $('rate').textContent = t.rate(format.format(Math.round(rate)), left >= 0 ? `${format.format(left)} ${t.seconds}` : '…');
 }
 
 // ---- Fields and presets --------------------------------------------------------

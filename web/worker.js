@@ -49,11 +49,12 @@ self.onmessage = async (event) => {
   }
   const started = performance.now();
   let shown = started;
-  engine.carryOn = (lines, total) => {
+  engine.carryOn = (lines, total, share, left) => {
     const now = performance.now();
     if (now - shown >= 100) {
       shown = now;
-      self.postMessage({ id: d.id, growing: picture(d.width, d.height), lines, total, seconds: (now - started) / 1000 });
+      self.postMessage({ id: d.id, growing: picture(d.width, d.height), lines, total, share, left,
+                         seconds: (now - started) / 1000 });
     }
     return 1;
   };

@@ -90,6 +90,10 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     while (serialHeight_ < levels && lines_[serialHeight_ + 1] <= static_cast<double>(settings.serialMoves))
         ++serialHeight_;
     total_ = lines_[levels];
+    workSum_.assign(levels + 1, 0);
+    workCount_.assign(levels + 1, 0);
+    inParts_.assign(levels + 1, false);
+    part_.assign(levels + 1, 0);
     credit_ = std::min(share_ * total_, kFirstCreditMost);
     // A move shifts its projection by at most 1.65 |step| across and 2.05
     // |step| down (turned, at most 2.2 |step| either way); moves this short
@@ -111,6 +115,36 @@ void JumpWalk::Run()
 }
 
 void JumpWalk::Visit(size_t height)
+{
+    const uint64_t before = work_;
+    VisitOnce(height);
+    if (stopped_) return;
+    workSum_[height] += static_cast<double>(work_ - before);
+    ++workCount_[height];
+}
+
+double JumpWalk::SubtreeWork(size_t height) const
+{
+    double times = 1;
+    size_t h = height;
+    while (h > 0 && workCount_[h] == 0) {
+        times *= static_cast<double>(program_.Moves());
+        --h;
+    }
+    const double each = workCount_[h] > 0 ? workSum_[h] / workCount_[h] : lines_[h];
+    return each * times;
+}
+
+double JumpWalk::WorkLeft() const
+{
+    const size_t moves = program_.Moves();
+    double left = 0;
+    for (size_t h = levels_; h >= 1 && inParts_[h]; --h)
+        left += static_cast<double>(moves - 1 - part_[h]) * SubtreeWork(h - 1);
+    return left;
+}
+
+void JumpWalk::VisitOnce(size_t height)
 {
     const Turtle start = t_;
     // A subtree stands for another started from the same state only when
@@ -147,11 +181,14 @@ void JumpWalk::Visit(size_t height)
         Serial(height);
     } else {
         const size_t moves = program_.Moves();
+        inParts_[height] = true;
         for (size_t j = 0; j < moves; ++j) {
+            part_[height] = j;
             program_.Turn(j, t_.heading, t_.pitch);
             Visit(height - 1);
             if (stopped_) return;
         }
+        inParts_[height] = false;
         program_.Turn(moves, t_.heading, t_.pitch);
     }
     if (!stopped_ && fromTurtlesPixel) RememberWalked(height, start);
@@ -409,6 +446,7 @@ void JumpWalk::Check()
     }
     writeBack_(now);
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);
+    host_.WalkWork(static_cast<double>(work_), WorkLeft());
     if (!host_.ContinueWalk(reported, total_)) stopped_ = true;
     nextCheck_ = work_ + kWalkCheckInterval;
 }

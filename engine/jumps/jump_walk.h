@@ -44,6 +44,12 @@ private:
     static constexpr size_t kWalkedSlots = size_t{1} << 12;
 
     void Visit(size_t height);
+    void VisitOnce(size_t height);
+    // The work a subtree of `height` is expected to take: the mean of those
+    // done, or from the height below as if nothing were jumped.
+    double SubtreeWork(size_t height) const;
+    // The work still expected: the subtrees left beside each one entered.
+    double WorkLeft() const;
     bool WellInside() const;
     // What a try found: the subtree jumped; no path for it (or no credit to
     // look for one); or a path whose box comes onto the area, which a wider
@@ -79,6 +85,12 @@ private:
     std::vector<WalkedSubtree> walked_;  // direct-mapped, made when first needed
 
     std::vector<double> lines_;      // moves of a subtree, by height
+    // By height: the work of the subtrees done, and how many; whether one
+    // is being walked part by part, and which part.
+    std::vector<double> workSum_;
+    std::vector<double> workCount_;
+    std::vector<bool> inParts_;
+    std::vector<size_t> part_;
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
     size_t serialHeight_ = 1;
     double total_ = 0;

@@ -90,8 +90,8 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     while (serialHeight_ < levels && lines_[serialHeight_ + 1] <= static_cast<double>(settings.serialMoves))
         ++serialHeight_;
     total_ = lines_[levels];
-    workSum_.assign(levels + 1, 0);
-    workCount_.assign(levels + 1, 0);
+    recentWork_.assign(levels + 1, 0);
+    workKnown_.assign(levels + 1, false);
     inParts_.assign(levels + 1, false);
     part_.assign(levels + 1, 0);
     credit_ = std::min(share_ * total_, kFirstCreditMost);
@@ -119,19 +119,22 @@ void JumpWalk::Visit(size_t height)
     const uint64_t before = work_;
     VisitOnce(height);
     if (stopped_) return;
-    workSum_[height] += static_cast<double>(work_ - before);
-    ++workCount_[height];
+    // The latest subtrees weigh most: the parts of a drawing near each
+    // other cost alike, and later ones less as the summaries fill.
+    const double work = static_cast<double>(work_ - before);
+    recentWork_[height] = workKnown_[height] ? (work + recentWork_[height]) / 2 : work;
+    workKnown_[height] = true;
 }
 
 double JumpWalk::SubtreeWork(size_t height) const
 {
     double times = 1;
     size_t h = height;
-    while (h > 0 && workCount_[h] == 0) {
+    while (h > 0 && !workKnown_[h]) {
         times *= static_cast<double>(program_.Moves());
         --h;
     }
-    const double each = workCount_[h] > 0 ? workSum_[h] / workCount_[h] : lines_[h];
+    const double each = workKnown_[h] ? recentWork_[h] : lines_[h];
     return each * times;
 }
 

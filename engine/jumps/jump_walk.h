@@ -45,8 +45,8 @@ private:
 
     void Visit(size_t height);
     void VisitOnce(size_t height);
-    // The work a subtree of `height` is expected to take: the mean of those
-    // done, or from the height below as if nothing were jumped.
+    // The work a subtree of `height` is expected to take: from those done,
+    // or from the height below as if nothing were jumped.
     double SubtreeWork(size_t height) const;
     // The work still expected: the subtrees left beside each one entered.
     double WorkLeft() const;
@@ -85,10 +85,11 @@ private:
     std::vector<WalkedSubtree> walked_;  // direct-mapped, made when first needed
 
     std::vector<double> lines_;      // moves of a subtree, by height
-    // By height: the work of the subtrees done, and how many; whether one
-    // is being walked part by part, and which part.
-    std::vector<double> workSum_;
-    std::vector<double> workCount_;
+    // By height: the work of the subtrees done, the latest weighing most,
+    // and whether there was one; whether one is being walked part by part,
+    // and which part.
+    std::vector<double> recentWork_;
+    std::vector<bool> workKnown_;
     std::vector<bool> inParts_;
     std::vector<size_t> part_;
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)

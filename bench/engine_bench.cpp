@@ -320,7 +320,10 @@ int TimeLeftTable(const char* file, size_t most)
                     range(workLow, workHigh).c_str(), first);
         std::fflush(stdout);
     }
-    std::printf("by work, all: %.2f..%.2f\n", worstLow, worstHigh);
+    if (worstHigh > 0)
+        std::printf("by work, all: %.2f..%.2f\n", worstLow, worstHigh);
+    else
+        std::printf("by work, all: none shown\n");
     return 0;
 }
 

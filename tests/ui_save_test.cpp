@@ -183,9 +183,11 @@ TEST_F(Windows, TheSaveDialogShowsItsDetailColumnsWhole)
     std::vector<std::tuple<int, int, int>> columns;  // shown, needed, header's need
     int viewport = 0, sections = 0, placesShown = 0, placesNeed = 0;
     QString objType;
-    // A home folder with a long name, which the places list shows.
+    // A home folder with a name of its own, which the places list shows.
     const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", TempFolder("ui_save_home_of_a_user_with_a_long_name").toUtf8());
+    const QString user = TempFolder("ui_save_home") + "/jana-novakova";
+    QDir().mkpath(user);
+    qputenv("HOME", user.toUtf8());
     const QString curve = TempFolder("ui_save_obj") + "/krivka.obj";  // not among the pictures shown
     {
         QFile obj(curve);

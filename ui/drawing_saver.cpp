@@ -88,14 +88,16 @@ int PlacesShort(QFileDialog& dialog)
     return std::max(0, need - places->width());
 }
 
-// The side bar that much wider, taken from the files beside it.
+// The side bar that much wider, taken from the files beside it, but never
+// past a third of both: the files' names and details come first.
 void WidenPlaces(QFileDialog& dialog, int by)
 {
     auto* splitter = dialog.findChild<QSplitter*>("splitter");
     if (by <= 0 || splitter == nullptr || splitter->count() != 2) return;
     const QList<int> sizes = splitter->sizes();
-    const int files = std::max(sizes[1] - by, sizes[1] / 2);
-    splitter->setSizes({sizes[0] + sizes[1] - files, files});
+    const int total = sizes[0] + sizes[1];
+    const int places = std::max(sizes[0], std::min(sizes[0] + by, total / 3));
+    splitter->setSizes({places, total - places});
 }
 
 // Qt's own dialog opens too narrow for its detail columns in longer

@@ -222,11 +222,11 @@ TEST(TimeLeft, SaidOnlyWhileTheEndItForeseesHolds)
 {
     progress::TimeLeft left;
     // A walk whose work goes at one unit a second and foresees 10 in all.
-    for (int tenth = 1; tenth <= 10; ++tenth) {
+    for (int tenth = 1; tenth <= 11; ++tenth) {
         const double t = tenth / 10.0;
         EXPECT_TRUE(std::isinf(left.Seconds(t, t, 10 - t))) << t;
     }
-    EXPECT_NEAR(left.Seconds(1.1, 1.1, 8.9), 8.9, 1e-9);
+    EXPECT_NEAR(left.Seconds(1.25, 1.25, 8.75), 8.75, 1e-9);
     EXPECT_NEAR(left.Seconds(2.0, 2.0, 8.0), 8.0, 1e-9);
     // Then it finds four times the work left.
     EXPECT_TRUE(std::isinf(left.Seconds(2.1, 2.1, 32)));

@@ -296,7 +296,7 @@ TEST(RenderProgress, TerminalsAreSpared)
 
     const Outcome dumb = Shell("script -qefc 'TERM=dumb " + interrupted + "' /dev/null");
     EXPECT_EQ(dumb.status, 130);
-    EXPECT_NE(dumb.out.find(" lines/s "), std::string::npos) << dumb.out;
+    EXPECT_NE(dumb.out.find(" lines/s"), std::string::npos) << dumb.out;
     EXPECT_EQ(dumb.out.find('\x1b'), std::string::npos) << dumb.out;
 }
 
@@ -318,13 +318,15 @@ TEST(RenderOutputs, MemoryExhaustedIsAMessageAndTouchesNothing)
 
 TEST(RenderProgress, ShownOnlyOnATerminal)
 {
-    // About 1.5 s of drawing, then Ctrl+C; the progress line comes at 1 s.
+    // Drawing, then Ctrl+C; the progress line comes at 1 s, the time left
+    // once its estimate is steady (about a second later, longer under the
+    // sanitizers).
     const std::string render = std::string(FRACTAL_RENDER) + " " + kLongDrawing;
-    const std::string onTerminal = "script -qefc 'timeout --preserve-status -s INT 1.6 " + render + "' /dev/null";
+    const std::string onTerminal = "script -qefc 'timeout --preserve-status -s INT 6 " + render + "' /dev/null";
     const Outcome shown = Shell(onTerminal);
     EXPECT_EQ(shown.status, 130);
-    EXPECT_NE(shown.out.find(" lines/s "), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find(" left"), std::string::npos);
+    EXPECT_NE(shown.out.find(" lines/s  "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" left\x1b[K"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("\r\x1b[K"), std::string::npos);  // wiped at the end
 
     const Outcome quiet = Shell("script -qefc 'timeout --preserve-status -s INT 1.6 " + render + " --quiet' /dev/null");

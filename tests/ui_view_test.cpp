@@ -309,6 +309,32 @@ TEST_F(Windows, ThePreviewShowsTheCurveWithoutTheOutline)
     EXPECT_EQ(preview.pixel(635, 100), QColor(Qt::black).rgb()) << "the area's own outline stays";
 }
 
+// Turned during a long drawing, the area shows at once the drawing's shape
+// as walked so far, turned, marked as a preview, not the unturned picture.
+TEST_F(Windows, ATurnShowsTheShapeTurnedAtOnce)
+{
+    SetEndless();
+    QImage before, preview;
+    QString caption;
+    DrawAndThen([&] {
+        before = Form1->Image1->grab().toImage();
+        Form1->TurnBy(40, -20);
+        if (Form1->Image1->Previewing()) preview = Form1->Image1->grab().toImage();
+        caption = Form1->GroupBox1->title();
+        QTimer::singleShot(300, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
+    });
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_TRUE(caption.contains(QString::fromUtf8("náhľad"))) << caption.toStdString();
+    int ink = 0, changed = 0;
+    for (int y = 0; y < preview.height() - 1; ++y)
+        for (int x = 0; x < preview.width() - 1; ++x) {
+            ink += preview.pixel(x, y) == QColor(Qt::black).rgb();
+            changed += preview.pixel(x, y) != before.pixel(x, y);
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(changed, 100);
+}
+
 // A right press as X11 gives it: the press, then at once a context-menu
 // event. Any menu that opens is closed, and counted.
 int RightPress(QPoint at)

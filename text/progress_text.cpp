@@ -69,7 +69,15 @@ double TimeLeft::Seconds(double elapsed, double done, double left)
     constexpr double kSpan = 1, kApart = 0.05, kSteady = 4.0 / 3;
     const double unknown = std::numeric_limits<double>::infinity();
     if (!(done > 0) || !(elapsed > 0) || !(left >= 0)) return unknown;
-    const double end = elapsed * (done + left) / done;
+    // The pace since the first reading, so that what came before the walk
+    // (reading the fields, opening the outputs) does not count.
+    if (!started_) {
+        started_ = true;
+        firstAt_ = elapsed, firstDone_ = done;
+        return unknown;
+    }
+    if (!(done > firstDone_) || !(elapsed > firstAt_)) return unknown;
+    const double end = elapsed + left * (elapsed - firstAt_) / (done - firstDone_);
     if (readings_.empty() || elapsed - readings_.back().at >= kApart) readings_.push_back({elapsed, end});
     readings_.back().end = end;
     size_t old = 0;

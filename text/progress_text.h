@@ -52,15 +52,21 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 
 // The time left of one walk, from its work rather than its lines (a walk
 // that jumps passes most lines at the end, for little work), said only once
-// it is steady: the end it foresees (the time so far over the share of the
-// work done) has stayed within a third over the last second of readings.
+// it is steady: the end it foresees (the work left at the pace since the
+// first reading) has stayed within a third over the last second of readings.
 // Infinite until then, and again whenever it is not.
 class TimeLeft {
 public:
     double Seconds(double elapsedSeconds, double workDone, double workLeft);
-    void Reset() { readings_.clear(); }
+    void Reset()
+    {
+        readings_.clear();
+        started_ = false;
+    }
 
 private:
+    bool started_ = false;
+    double firstAt_ = 0, firstDone_ = 0;
     struct Reading {
         double at, end;
     };

@@ -160,7 +160,8 @@ void TForm1::BuildControls()
     Button1->installEventFilter(this);
     sight_ = new SightView(
         *this, *Image1, *GroupBox1, drawn_, [this] { DrawForView(); },
-        [this] { return fractal->HasDrawing() && fractal->LinesTotal() > 0; });
+        [this] { return fractal->HasDrawing() && fractal->LinesTotal() > 0; },
+        [this](const DrawingRequest& drawing) { return ShapeOf(drawing); });
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -202,7 +203,24 @@ void TForm1::Show(DrawingRequest request)
     request.stoppedAt = 0;
     drawn_ = std::move(request);
     Ready(*fractal, drawn_);
+    growingFields_ = drawn_.fields;
+    fractal->SetSkeleton(&growingShape_);
+    struct Taken {
+        Fractal* engine;
+        ~Taken() { engine->SetSkeleton(nullptr); }
+    } taken{fractal};
     fractal->Draw();
+    if (drawn_.stoppedAt == 0) {
+        shape_ = growingShape_;
+        shapeFields_ = drawn_.fields;
+    }
+}
+
+const Skeleton* TForm1::ShapeOf(const DrawingRequest& drawing) const
+{
+    if (!shape_.Empty() && shapeFields_ == drawing.fields) return &shape_;
+    if (!growingShape_.Empty() && growingFields_ == drawing.fields) return &growingShape_;
+    return nullptr;
 }
 
 void TForm1::FormDestroy()

@@ -8,6 +8,7 @@
 
 #include "engine/camera/sight_control.h"
 #include "engine/curve/drawing_request.h"
+#include "engine/curve/skeleton.h"
 #include "engine/curve/fractal.h"
 #include "engine/fractal_host.h"
 #include "ui/drawing_saver.h"
@@ -148,6 +149,11 @@ private:
     std::unique_ptr<DrawingRunner> runner_;
     std::unique_ptr<DrawingSaver> saver_;
     DrawingRequest drawn_;
+    // The shape of the last drawing walked to its end, and of the one being
+    // walked, each with the texts it was drawn from: a turn's preview.
+    Skeleton shape_, growingShape_;
+    FieldTexts shapeFields_, growingFields_;
+    const Skeleton* ShapeOf(const DrawingRequest& drawing) const;
     SightView* sight_ = nullptr;  // owned by the window, as its child
     uint64_t viewChanges_ = 0;    // the drawing for the latest one ends the preview
 };

@@ -42,9 +42,10 @@ QAction* ViewAction(QWidget* window, const char* text, const QList<QKeySequence>
 }  // namespace
 
 SightView::SightView(QWidget& window, ImageView& area, QGroupBox& frame, const DrawingRequest& drawn,
-                     std::function<void()> redraw, std::function<bool()> showsCurve)
+                     std::function<void()> redraw, std::function<bool()> showsCurve,
+                     std::function<const Skeleton*(const DrawingRequest&)> shape)
     : QObject(&window), window_(window), area_(area), frame_(frame), drawn_(drawn), redraw_(std::move(redraw)),
-      showsCurve_(std::move(showsCurve))
+      showsCurve_(std::move(showsCurve)), shape_(std::move(shape))
 {
     BuildActions();
 }
@@ -148,15 +149,22 @@ void SightView::Changed(bool changed)
         return;
     }
     const PixelView& view = control_.View();
-    // The picture on screen, drawn through its own view, moved to the new
-    // one: kept from the first change on, as long as previews follow.
+    // The picture on screen, drawn through its own view, kept from the
+    // first change on, as long as previews follow. Another turn shows the
+    // drawing's shape turned, where it is known; any other change, that
+    // picture moved to the new view.
     if (!area_.Previewing()) {
         previewPicture_ = CurveOnly(area_.Picture());
         previewView_ = drawn_.view;
     }
-    const double k = view.scale / previewView_.scale;
-    area_.ShowPreview(previewPicture_, QTransform(k, 0, 0, k, view.offsetX - k * previewView_.offsetX,
-                                                  view.offsetY - k * previewView_.offsetY));
+    const QImage turned = control_.CurrentTurn() != drawn_.turn ? TurnedPreview() : QImage();
+    if (!turned.isNull()) {
+        area_.ShowPreview(turned, QTransform());
+    } else {
+        const double k = view.scale / previewView_.scale;
+        area_.ShowPreview(previewPicture_, QTransform(k, 0, 0, k, view.offsetX - k * previewView_.offsetX,
+                                                      view.offsetY - k * previewView_.offsetY));
+    }
     ShowCaption();
     // On screen before the drawing starts: the walk lets the window paint
     // only every few tens of milliseconds.
@@ -206,6 +214,24 @@ void SightView::Fit()
         return;
     }
     Changed(control_.Fit(box, area_.width(), area_.height()));
+}
+
+QImage SightView::TurnedPreview() const
+{
+    const Skeleton* shape = shape_ ? shape_(drawn_) : nullptr;
+    if (shape == nullptr) return QImage();
+    DrawingRequest sight = drawn_;
+    sight.view = control_.View();
+    sight.turn = control_.CurrentTurn();
+    sight.stoppedAt = 0;
+    HeadlessHost host(sight.width, sight.height);
+    Fractal engine(host);
+    Ready(engine, sight);  // the area cleared, the camera turned about the same centre
+    if (!host.messages.empty()) return QImage();
+    DrawSkeleton(*shape, engine.TheCamera(), host.canvas);
+    return QImage(reinterpret_cast<const uchar*>(host.canvas.Bits()), host.canvas.Width(), host.canvas.Height(),
+                  host.canvas.Width() * 4, QImage::Format_RGB32)
+        .copy();
 }
 
 QString SightView::RenderCommand() const { return QString::fromStdString(RenderCommandLine(drawn_, "kresba.png")); }

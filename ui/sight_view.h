@@ -13,6 +13,7 @@
 
 #include "engine/camera/sight_control.h"
 #include "engine/curve/drawing_request.h"
+#include "engine/curve/skeleton.h"
 
 class QAction;
 class QGroupBox;
@@ -26,8 +27,11 @@ public:
     // the sight as it now stands, and ends the preview when it is done;
     // `showsCurve` says whether the area shows a curve at all (not after a
     // refused or an empty word).
+    // `shape` gives the 3-D shape of a drawing, or null, for the preview of
+    // a turn.
     SightView(QWidget& window, ImageView& area, QGroupBox& frame, const DrawingRequest& drawn,
-              std::function<void()> redraw, std::function<bool()> showsCurve);
+              std::function<void()> redraw, std::function<bool()> showsCurve,
+              std::function<const Skeleton*(const DrawingRequest&)> shape);
 
     const Sight& Now() const { return control_.Now(); }
     const PixelView& View() const { return control_.View(); }
@@ -69,6 +73,10 @@ private:
     const DrawingRequest& drawn_;
     std::function<void()> redraw_;
     std::function<bool()> showsCurve_;
+    std::function<const Skeleton*(const DrawingRequest&)> shape_;
+    // The drawing's shape through the sight as it now stands, on a cleared
+    // area; null where there is none to show.
+    QImage TurnedPreview() const;
     SightControl control_;
     // The picture a preview shows, and the view it was drawn through.
     QImage previewPicture_;

@@ -190,11 +190,13 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
     Canvas& area = host_.DrawingArea();
 
     auto writeTurtle = [&](const Turtle& t) {
+        if (skeleton_ != nullptr) skeleton_->Add(t.x, t.y, t.z);
         *px = t.x, *py = t.y, *pz = t.z;
         *pheading = AngleOf(t.heading), *ppitch = AngleOf(t.pitch);
         screenX = t.screenX, screenY = t.screenY;
     };
     const Turtle start{*px, *py, *pz, AngleIndex(*pheading), AngleIndex(*ppitch), screenX, screenY};
+    if (skeleton_ != nullptr) skeleton_->Start(start.x, start.y, start.z);
     if constexpr (std::is_same_v<Moves, IgnoreMoves>) {
         const bool jump =
             jumping.mode == JumpMode::Always || (jumping.mode == JumpMode::Auto && total >= jumping.fromLines);

@@ -9,6 +9,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/camera/pixel_view.h"
+#include "engine/curve/skeleton.h"
 #include "engine/curve/walk_start.h"
 #include "engine/fractal_host.h"
 #include "engine/jumps/jump_settings.h"
@@ -67,6 +68,8 @@ public:
 
     // Told every move of the walks that follow; null for none.
     void SetMoveSink(MoveSink* sink) { moveSink_ = sink; }
+    // Takes the shape of the walks that follow; null for none.
+    void SetSkeleton(Skeleton* skeleton) { skeleton_ = skeleton; }
 
     // The number of lines that Draw would draw from the current state:
     // (number of F)^n with n the iterations, or 1 below one iteration.
@@ -98,6 +101,7 @@ private:
 
     FractalHost& host_;
     MoveSink* moveSink_ = nullptr;
+    Skeleton* skeleton_ = nullptr;
     projection::Lens lens_;
     // The drawing the turn's centre was found for, and that centre.
     std::string centreOf_;

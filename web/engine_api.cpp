@@ -18,6 +18,7 @@
 #include "engine/curve/drawing_bounds.h"
 #include "engine/curve/fractal.h"
 #include "platform/errors.h"
+#include "engine/curve/skeleton.h"
 #include "replay/drawing_paths.h"
 #include "replay/headless_host.h"
 #include "replay/render_command.h"
@@ -64,6 +65,12 @@ public:
 };
 
 std::unique_ptr<PageHost> host;
+Skeleton shape;  // of the worker's last walk
+class ShapeHost final : public HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+};
+std::unique_ptr<ShapeHost> shapeHost;  // the page's preview of a turn
 std::string said;
 std::string exported;
 
@@ -122,6 +129,7 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     host->messages.clear();
     host->Start();
     Fractal fractal(*host);
+    fractal.SetSkeleton(&shape);
     Ready(fractal, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
     said.clear();
     if (!host->messages.empty()) {
@@ -191,6 +199,31 @@ EMSCRIPTEN_KEEPALIVE const double* fr_fitted() { return fitted; }
 
 // The last message: the intake's refusal or the walk's fault.
 EMSCRIPTEN_KEEPALIVE const char* fr_said() { return said.c_str(); }
+
+// The last walk's shape, x, y and z of each point, and how many points.
+EMSCRIPTEN_KEEPALIVE const float* fr_shape() { return shape.Empty() ? nullptr : shape.Points().front().data(); }
+EMSCRIPTEN_KEEPALIVE int fr_shape_count() { return static_cast<int>(shape.Points().size()); }
+
+// On the page's thread: a shape the worker sent, as `count` points, through
+// a sight, on a cleared area of its own, as the window previews a turn;
+// its pixels, or null where the texts are refused.
+EMSCRIPTEN_KEEPALIVE const uint32_t* fr_shape_draw(const float* points, int count, const char* texts,
+                                                   char decimalSeparator, double scale, double offsetX,
+                                                   double offsetY, double across, double tilt, int width, int height)
+{
+    if (count <= 0) return nullptr;
+    Skeleton given;
+    given.Start(points[0], points[1], points[2]);
+    for (int i = 1; i < count; ++i) given.Add(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    if (!shapeHost || shapeHost->canvas.Width() != width || shapeHost->canvas.Height() != height)
+        shapeHost = std::make_unique<ShapeHost>(width, height);
+    shapeHost->messages.clear();
+    Fractal engine(*shapeHost);
+    Ready(engine, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
+    if (!shapeHost->messages.empty()) return nullptr;
+    DrawSkeleton(given, engine.TheCamera(), shapeHost->canvas);
+    return shapeHost->canvas.Bits();
+}
 
 // The raster of the last drawing, 0xFFRRGGBB a pixel, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* fr_pixels() { return host ? host->canvas.Bits() : nullptr; }

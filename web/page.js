@@ -58,13 +58,37 @@ function taken() {
   view = { scale: s[0], ox: s[1], oy: s[2] };
   turn = { across: s[3], tilt: s[4] };
 }
-// After any change of the sight: drawn again when it changed.
+// After any change of the sight: drawn again when it changed. Another turn
+// shows at once the drawing's shape turned, as the window does, where the
+// worker has sent it.
 function sightChanged(changed) {
   taken();
   if (!changed || !drawn) return showCaption();
+  if (shape && sameTexts(shape.fields, drawn) && (turn.across !== shownTurn.across || turn.tilt !== shownTurn.tilt))
+    showShape();
   previewing = true;
   showCaption();
   draw(drawn);
+}
+
+let shape = null;  // { fields, points }: the shape of the drawing walked last
+let shownTurn = { across: 0, tilt: 0 };  // of the picture on the area
+function sameTexts(a, b) { return a.length === b.length && a.every((t, i) => t === b[i]); }
+function showShape() {
+  const bytes = shape.points.length * 4;
+  const at = engine._malloc(bytes);
+  engine.HEAPF32.set(shape.points, at >>> 2);
+  const texts = new TextEncoder().encode(drawn.join('\n') + '\0');
+  const textsAt = engine._malloc(texts.length);
+  engine.HEAPU8.set(texts, textsAt);
+  try {
+    const pixels = engine._fr_shape_draw(at, shape.points.length / 3, textsAt, kDecimal.charCodeAt(0), view.scale,
+                                         view.ox, view.oy, turn.across, turn.tilt, area.width, area.height);
+    if (pixels) paint(engine.HEAPU32.subarray(pixels >>> 2, (pixels >>> 2) + area.width * area.height));
+  } finally {
+    engine._free(textsAt);
+    engine._free(at);
+  }
 }
 
 // ---- The worker ----------------------------------------------------------------
@@ -83,6 +107,7 @@ function answer(d) {
   }
   if (d.exported !== undefined) return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
   if (!running || d.id !== running.id) return;
+  if (d.shape) shape = { fields: running.fields, points: d.shape };
   if (d.growing) {
     show(d.growing);
     showProgress(d.lines, d.share, d.left, d.seconds);
@@ -97,6 +122,12 @@ function answer(d) {
 let shownPixels = null;
 function show(pixels) {
   shownPixels = pixels;
+  shownTurn = running ? running.turn : turn;
+  paint(pixels);
+  previewing = false;
+  showCaption();
+}
+function paint(pixels) {
   const image = context.createImageData(area.width, area.height);
   const bytes = image.data;
   for (let i = 0; i < pixels.length; ++i) {
@@ -107,8 +138,6 @@ function show(pixels) {
     bytes[4 * i + 3] = 255;
   }
   context.putImageData(image, 0, 0);
-  previewing = false;
-  showCaption();
 }
 
 function finish() {
@@ -126,7 +155,7 @@ function draw(fields) {
   }
   drawn = fields.slice();
   const id = ++nextId;
-  running = { id };
+  running = { id, fields: drawn, turn: { ...turn } };
   document.body.dataset.drawing = String(id);
   progressTimer = setTimeout(() => { if (running && running.id === id) $('progress').hidden = false; }, 250);
   worker.postMessage({ id, fields, decimal: kDecimal, view: [view.scale, view.ox, view.oy],

@@ -24,6 +24,14 @@ function picture(width, height) {
   return engine.HEAPU32.slice(at, at + width * height);
 }
 
+// The walk's shape so far (x, y, z of each point), for the page's preview
+// of a turn.
+function shape() {
+  const count = engine._fr_shape_count();
+  const at = engine._fr_shape() >>> 2;
+  return count > 0 ? engine.HEAPF32.slice(at, at + 3 * count) : null;
+}
+
 self.onmessage = async (event) => {
   await ready;
   const d = event.data;
@@ -48,19 +56,22 @@ self.onmessage = async (event) => {
     return;
   }
   const started = performance.now();
-  let shown = started;
+  let shown = started, shaped = started;
   engine.carryOn = (lines, total, share, left) => {
     const now = performance.now();
     if (now - shown >= 100) {
       shown = now;
+      // The shape a second at most: it may hold a quarter of a million points.
+      const withShape = now - shaped >= 1000;
+      if (withShape) shaped = now;
       self.postMessage({ id: d.id, growing: picture(d.width, d.height), lines, total, share, left,
-                         seconds: (now - started) / 1000 });
+                         seconds: (now - started) / 1000, shape: withShape ? shape() : undefined });
     }
     return 1;
   };
   const outcome = withTexts(d.fields, (at) => engine._fr_draw(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2],
                                                                d.turn[0], d.turn[1], d.width, d.height));
   self.postMessage({ id: d.id, done: true, outcome, said: engine.UTF8ToString(engine._fr_said()),
-                     picture: picture(d.width, d.height), lines: engine._fr_lines(), total: engine._fr_total(),
+                     picture: picture(d.width, d.height), shape: shape(), lines: engine._fr_lines(), total: engine._fr_total(),
                      seconds: (performance.now() - started) / 1000 });
 };

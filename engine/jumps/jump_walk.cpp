@@ -128,14 +128,19 @@ void JumpWalk::Visit(size_t height)
 
 double JumpWalk::SubtreeWork(size_t height) const
 {
-    double times = 1;
     size_t h = height;
-    while (h > 0 && !workKnown_[h]) {
-        times *= static_cast<double>(program_.Moves());
-        --h;
-    }
-    const double each = workKnown_[h] ? recentWork_[h] : lines_[h];
-    return each * times;
+    while (h > 0 && !workKnown_[h]) --h;
+    if (h == height) return workKnown_[h] ? recentWork_[h] : lines_[h];
+    // Above the heights done, each height costs what the one below costs
+    // times the growth seen between the two highest done, never more than
+    // the parts' count.
+    const double moves = static_cast<double>(program_.Moves());
+    double growth = moves;
+    if (h > 0 && workKnown_[h - 1] && recentWork_[h - 1] > 0)
+        growth = std::min(moves, std::max(1.0, recentWork_[h] / recentWork_[h - 1]));
+    double each = workKnown_[h] ? recentWork_[h] : lines_[h];
+    for (size_t k = h; k < height; ++k) each *= growth;
+    return each;
 }
 
 double JumpWalk::WorkLeft() const

@@ -46,7 +46,8 @@ private:
     void Visit(size_t height);
     void VisitOnce(size_t height);
     // The work a subtree of `height` is expected to take: from those done,
-    // or from the height below as if nothing were jumped.
+    // or, above the heights done, growing as it grew between the two
+    // highest of them.
     double SubtreeWork(size_t height) const;
     // The work still expected: the subtrees left beside each one entered.
     double WorkLeft() const;

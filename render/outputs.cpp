@@ -32,6 +32,26 @@ bool SameTerminal(int a, int b)
            (first.st_rdev == second.st_rdev || first.st_rdev == controlling || second.st_rdev == controlling);
 }
 
+}  // namespace
+
+std::string RoomRefusal(const Output& output, const std::string& about, double bytes, double maxSize)
+{
+    const OutputFile::Room room = output.file ? output.file->FreeBytes() : OutputFile::Room{};
+    if (bytes > static_cast<double>(room.temporary))
+        return about + ", but only " + progress::Size(static_cast<double>(room.temporary)) +
+               " are free in the temporary directory " + QuotedName(room.temporaryDirectory) +
+               " (TMPDIR), through which it is written in place";
+    if (bytes > static_cast<double>(room.target))
+        return about + ", but only " + progress::Size(static_cast<double>(room.target)) +
+               " are free on its file system";
+    if (maxSize >= 0 && bytes > maxSize)
+        return about + ", more than --max-size allows (" + progress::Size(maxSize) +
+               "): give --max-size with a larger size, or none, to write it";
+    return "";
+}
+
+namespace {
+
 // What a path file would take, and whether its file system, the temporary
 // directory it goes through and --max-size leave room for it; "" when they
 // do.
@@ -46,18 +66,8 @@ std::string RoomFor(const Output& output, const FieldTexts& fields, double maxSi
                               : output.type == OutputType::Obj ? PathFormat::Obj
                                                                : PathFormat::Text;
     const double bytes = EstimatedBytes(kRenderer, drawing, format);
-    const std::string about = QuotedName(output.target) + " would take about " + progress::Size(bytes);
-    if (bytes > static_cast<double>(room.temporary))
-        return about + ", but only " + progress::Size(static_cast<double>(room.temporary)) +
-               " are free in the temporary directory " + QuotedName(room.temporaryDirectory) +
-               " (TMPDIR), through which it is written in place";
-    if (bytes > static_cast<double>(room.target))
-        return about + ", but only " + progress::Size(static_cast<double>(room.target)) +
-               " are free on its file system";
-    if (maxSize >= 0 && bytes > maxSize)
-        return about + ", more than --max-size allows (" + progress::Size(maxSize) +
-               "): give --max-size with a larger size, or none, to write it";
-    return "";
+    return RoomRefusal(output, QuotedName(output.target) + " would take about " + progress::Size(bytes), bytes,
+                       maxSize);
 }
 
 // Every output found and checked, touching nothing; "" or the first that

@@ -42,6 +42,11 @@ struct Output {
     }
 };
 
+// Why `bytes` cannot go to `output`, or "" when they can: the room on its
+// file system and in the temporary directory it goes through, and
+// `maxSize` (negative for none). `about` begins the message.
+std::string RoomRefusal(const Output& output, const std::string& about, double bytes, double maxSize);
+
 class RenderOutputs {
 public:
     // The outputs the options name, sorted by type: the path on standard

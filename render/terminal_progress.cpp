@@ -38,16 +38,14 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     lastUpdate_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     // Every reading of the work counts towards a steady time left.
-    const bool work = frames_ == 0 && workDone_ + workLeft_ > 0;
-    const double done = work ? workDone_ : static_cast<double>(linesDrawn);
-    const double left = work ? workLeft_ : std::fmax(linesTotal - static_cast<double>(linesDrawn), 0.0);
-    const double secondsLeft = frames_ == 0 ? timeLeft_.Seconds(elapsed, done, left) : 0;
+    const progress::Work work = progress::WorkOf(workDone_, workLeft_, linesDrawn, linesTotal);
+    const double secondsLeft = frames_ == 0 ? timeLeft_.Seconds(elapsed, work.done, work.left) : 0;
     if (now - start_ < kDelay || (shown_ && now - lastShown_ < kInterval)) return;
     lastShown_ = now;
     std::string line;
     if (frames_ == 0) {
         const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
-        line = percent_.Text(done + left > 0 ? done / (done + left) : 0) + "  " + progress::Rate(f.linesPerSecond) +
+        line = percent_.Text(work.Share()) + "  " + progress::Rate(f.linesPerSecond) +
                " lines/s";
         if (std::isfinite(secondsLeft)) line += "  " + progress::Duration(secondsLeft, progress::kEnglish) + " left";
     } else {

@@ -9,31 +9,6 @@
 #include "text/printable.h"
 #include "text/progress_text.h"
 
-namespace {
-
-// Why the animated PNG of `bytes` cannot go to `output`, or "".
-std::string RoomForAnimation(const Output& output, double bytes, int frames, double maxSize)
-{
-    const std::string about = QuotedName(output.target) + ": the animated PNG of " + std::to_string(frames) +
-                              " frames would take about " + progress::Size(bytes);
-    if (output.file) {
-        const OutputFile::Room room = output.file->FreeBytes();
-        if (bytes > static_cast<double>(room.temporary))
-            return about + ", but only " + progress::Size(static_cast<double>(room.temporary)) +
-                   " are free in the temporary directory " + QuotedName(room.temporaryDirectory) +
-                   " (TMPDIR), through which it is written in place";
-        if (bytes > static_cast<double>(room.target))
-            return about + ", but only " + progress::Size(static_cast<double>(room.target)) +
-                   " are free on its file system";
-    }
-    if (maxSize >= 0 && bytes > maxSize)
-        return about + ", more than --max-size allows (" + progress::Size(maxSize) +
-               "): give --max-size with a larger size, or none, to write it";
-    return "";
-}
-
-}  // namespace
-
 std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const DrawingRequest& request, RenderHost& host,
                                        std::vector<Output>& outputs, Interrupts& interrupts,
                                        TerminalProgress& progress)
@@ -61,7 +36,11 @@ std::unique_ptr<AnimatedPng> Turntable(const RenderOptions& options, const Drawi
     bool refused = false;
     for (Output& output : outputs) {
         if (output.type != OutputType::Png) continue;
-        const std::string why = RoomForAnimation(output, bytes, frames, options.maxSize);
+        const std::string why =
+            RoomRefusal(output,
+                        QuotedName(output.target) + ": the animated PNG of " + std::to_string(frames) +
+                            " frames would take about " + progress::Size(bytes),
+                        bytes, options.maxSize);
         if (why.empty()) continue;
         Complain(why);
         output.refused = true;

@@ -349,7 +349,7 @@ TEST_F(Windows, TheProgressBarHasEqualMarginsAndItsWholeWidthInEveryStyle)
         std::unique_ptr<QStyle> style(*styleName != '\0' ? QStyleFactory::create(styleName) : nullptr);
         if (style) bar->setStyle(style.get());
         Form1->Progress->hide();
-        Form1->Progress->Show(123456789, 1e16, 1, 123456789, 1e16);  // the longest percentage: "0,0000012 %"
+        Form1->Progress->Show(123456789, 1e16, 1, {123456789, 1e16});  // the longest percentage: "0,0000012 %"
         QStyleOptionProgressBar option;
         option.initFrom(bar);
         option.minimum = bar->minimum();

@@ -251,7 +251,7 @@ TEST(Progress, TimeLeftInSlovakForms)
 
 TEST_F(Windows, TheProgressPanelKeepsItsWidthAndShowsEveryLine)
 {
-    Form1->Progress->Show(1209700352, 35184372088832.0, 10, 1209700352, 35184372088832.0);
+    Form1->Progress->Show(1209700352, 35184372088832.0, 10, {1209700352, 35184372088832.0});
     QLabel* counts = Form1->Progress->Counts();
     for (const QString& line : counts->text().split('\n'))
         EXPECT_LE(counts->fontMetrics().horizontalAdvance(line), counts->width()) << line.toStdString();

@@ -64,6 +64,13 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
     return f;
 }
 
+Work WorkOf(double workDone, double workLeft, uint64_t linesDrawn, double linesTotal)
+{
+    if (workDone + workLeft > 0) return {workDone, workLeft};
+    const double drawn = static_cast<double>(linesDrawn);
+    return {drawn, std::fmax(linesTotal - drawn, 0.0)};
+}
+
 double TimeLeft::Seconds(double elapsed, double done, double left)
 {
     constexpr double kSpan = 1, kApart = 0.05, kSteady = 4.0 / 3;

@@ -16,6 +16,14 @@ struct Figures {
 
 Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
 
+// What a walk has done and has left, in lines' worth: its work as it told
+// it, or its lines where it told none.
+struct Work {
+    double done = 0, left = 0;
+    double Share() const { return done + left > 0 ? done / (done + left) : 0; }
+};
+Work WorkOf(double workDone, double workLeft, uint64_t linesDrawn, double linesTotal);
+
 // A unit's name after a number: after 1, after 2 to 4, after any other whole
 // number, and after a number with a fraction (Slovak tells all four apart).
 struct UnitForms {

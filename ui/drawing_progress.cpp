@@ -67,16 +67,15 @@ QString DrawingProgress::PercentText(double share, progress::SteadyPercent& stea
     return QString::fromStdString(steady.Text(std::fmin(std::fmax(share, 0.0), 1.0), locale.decimalPoint().toStdString()));
 }
 
-void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double workDone,
-                           double workLeft)
+void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const progress::Work& work)
 {
     // Every reading counts towards a steady time left, shown or not.
-    const double secondsLeft = timeLeft_.Seconds(elapsedSeconds, workDone, workLeft);
+    const double secondsLeft = timeLeft_.Seconds(elapsedSeconds, work.done, work.left);
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && isVisible() && now - shownAt_ < kTextInterval) return;
     shown_ = true;
     shownAt_ = now;
-    const double share = workDone + workLeft > 0 ? workDone / (workDone + workLeft) : 0;
+    const double share = work.Share();
     bar_->setValue(static_cast<int>(std::fmin(share, 1.0) * kBarSteps));
     bar_->setFormat(PercentText(share, percent_));
     counts_->setText(CountText(linesDrawn, linesTotal, elapsedSeconds, secondsLeft));

@@ -23,7 +23,7 @@ public:
     // Rewrites the figures a few times a second at most, so that they can
     // be read rather than flicker. The bar and the time left follow the
     // walk's work (done, and left as it foresees it), the counts its lines.
-    void Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, double workDone, double workLeft);
+    void Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const progress::Work& work);
     QPushButton* StopButton() const { return stop_; }
     QLabel* Counts() const { return counts_; }
     QProgressBar* Bar() const { return bar_; }

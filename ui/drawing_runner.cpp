@@ -72,11 +72,9 @@ bool DrawingRunner::Pump(uint64_t linesDrawn, double linesTotal)
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ >= kPumpInterval) {
         lastPump_ = now;
-        const bool work = workDone_ + workLeft_ > 0;
-        const double done = work ? workDone_ : static_cast<double>(linesDrawn);
-        const double left = work ? workLeft_ : std::fmax(linesTotal - static_cast<double>(linesDrawn), 0.0);
         if (now - start_ >= kProgressDelay)
-            progress_.Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - start_).count(), done, left);
+            progress_.Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - start_).count(),
+                           progress::WorkOf(workDone_, workLeft_, linesDrawn, linesTotal));
         area_.update();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ClearUpperVectorState();

@@ -39,12 +39,10 @@ public:
     {
         lines = linesDrawn;
         total = linesTotal;
-        const bool work = workDone + workLeft > 0;
-        const double done = work ? workDone : static_cast<double>(linesDrawn);
-        const double left = work ? workLeft : std::fmax(linesTotal - static_cast<double>(linesDrawn), 0.0);
-        const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, done, left);
+        const progress::Work work = progress::WorkOf(workDone, workLeft, linesDrawn, linesTotal);
+        const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, work.done, work.left);
         stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1, $2, $3) : 1; },
-                             static_cast<double>(linesDrawn), linesTotal, done + left > 0 ? done / (done + left) : 0,
+                             static_cast<double>(linesDrawn), linesTotal, work.Share(),
                              std::isfinite(seconds) ? seconds : -1.0) == 0;
         return !stopped;
     }

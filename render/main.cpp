@@ -101,7 +101,7 @@ int Run(int argc, char** argv)
     const bool walked = Walk(fractal, host, outputs, interrupts, progress);
     const bool walkStopped = interrupts.Arrived() != 0;
     const std::unique_ptr<AnimatedPng> spin = Turntable(options, request, host, outputs.All(), interrupts, progress);
-    FinishWriting(outputs.All(), request, host, interrupts, walkStopped, spin.get());
+    FinishWriting(outputs.All(), request, host, interrupts, walkStopped, spin.get(), options.paper);
 
     int standardOutputError = 0;
     const bool written = outputs.Ready(standardOutputError) && outputs.Place(interrupts);

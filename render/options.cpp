@@ -128,6 +128,9 @@ enum OptionId {
     kTurn,
     kTurntable,
     kLockWait,
+    kPaper,
+    kMargin,
+    kPen,
     kWord,
     kIterations,
     kStep,
@@ -156,6 +159,9 @@ const option kLongOptions[] = {
     {"turn", required_argument, nullptr, kTurn},
     {"turntable", required_argument, nullptr, kTurntable},
     {"lock-wait", required_argument, nullptr, kLockWait},
+    {"paper", required_argument, nullptr, kPaper},
+    {"margin", required_argument, nullptr, kMargin},
+    {"pen", required_argument, nullptr, kPen},
     {"quiet", no_argument, nullptr, kQuiet},
     {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
@@ -305,6 +311,27 @@ std::string ParseTurntable(const std::string& text, RenderOptions& options)
     return "";
 }
 
+std::string ParsePaperOption(const std::string& text, RenderOptions& options)
+{
+    if (!ParsePaper(text, options.paper))
+        return "--paper takes A5, A4, A3, Letter or WxHmm (as 300x200mm), with an optional ,portrait or ,landscape, "
+               "not '" +
+               text + "'";
+    return "";
+}
+
+// Millimetres from `least` to 1000, with a decimal point whatever the
+// locale.
+std::string ParseMillimetres(const char* name, const std::string& text, double least, double& mm)
+{
+    double v[1];
+    if (!CommaNumbers(text, v, 1) || !(v[0] >= least && v[0] <= 1000))
+        return std::string(name) + " takes millimetres from " + (least == 0 ? "0" : "0.01") +
+               " to 1000 with a decimal point, not '" + text + "'";
+    mm = v[0];
+    return "";
+}
+
 // Sorts the outputs by type, once --format is known: the ending of a name
 // says its type, in any case; --format gives one to "-" and to a name
 // without a known ending.
@@ -367,6 +394,9 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         case kTurn: problem = ParseTurn(value, options); break;
         case kTurntable: problem = ParseTurntable(value, options); break;
         case kLockWait: problem = ParseLockWait(value, options); break;
+        case kPaper: problem = ParsePaperOption(value, options); break;
+        case kMargin: problem = ParseMillimetres("--margin", value, 0, options.paper.margin); break;
+        case kPen: problem = ParseMillimetres("--pen", value, 0.01, options.paper.pen); break;
         case kPath: options.path = true; break;
         case kQuiet: options.quiet = true; break;
         case kHelp: options.help = true; break;
@@ -401,6 +431,8 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& options)
         if (!problem.empty()) return problem;
     }
     if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
+    if (options.paper.given && PixelSize(options.paper, options.width, options.height) <= 0)
+        return "--margin leaves no room on the paper";
     return SortOutputs(outputs, format, options);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/curve/drawing_request.h"
 #include "engine/fractal_host.h"
 #include "output/output_file.h"
+#include "vectors/plot_page.h"
 
 // A raster larger than this is refused rather than half allocated.
 constexpr unsigned long long kMaxRasterBytes = 1ull << 30;
@@ -37,6 +38,8 @@ struct RenderOptions {
     int turntable = 0;  // frames of a full turn, for an animated PNG; 0 for none
     // How long to wait for another writer of a file written in place.
     int lockWait = OutputFile::kLockWait;
+    // The page of a picture in vectors; in pixels unless --paper.
+    Paper paper;
 };
 
 // The drawing the options ask for: the preset's texts with those given

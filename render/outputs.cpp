@@ -155,11 +155,6 @@ bool ReadyOutputs(std::vector<Output>& outputs, int lockWait, int& standardOutpu
         } else if (output.refused) {
             output.file->Discard();
             ready[k] = false;
-        } else if (output.plot && output.plot->Overflowed()) {
-            Complain(QuotedName(output.target) + ": the picture in vectors has more than " +
-                     std::to_string(kMaxPlotSegments) + " segments, more than it may hold; nothing is written");
-            output.file->Discard();
-            ready[k] = false;
         } else if (ready[k] && !output.file->Ready(error, output.WriterError())) {
             Complain(error);
             ready[k] = false;

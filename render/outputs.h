@@ -37,7 +37,6 @@ struct Output {
     FILE* Stream() const { return file ? file->Stream() : stdout; }
     int WriterError() const
     {
-        if (plot && plot->Overflowed()) return EFBIG;
         return svg ? svg->Error() : obj ? obj->Error() : text ? text->Error() : error;
     }
 };

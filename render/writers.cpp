@@ -6,6 +6,7 @@
 
 #include "replay/render_command.h"
 #include "saving/drawing_export.h"
+#include "vectors/stroke_order.h"
 
 void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, RenderHost& host, Fractal& fractal,
                   PathTee& lines, MoveTee& moves)
@@ -25,7 +26,7 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
             lines.Add(output.text.get());
             break;
         case OutputType::Plot:
-            output.plot = std::make_unique<VectorPicture>(request.width, request.height, kMaxPlotSegments);
+            output.plot = std::make_unique<VectorPicture>(request.width, request.height);
             output.plotSink = std::make_unique<VectorSink>(*output.plot, start);
             lines.Add(output.plotSink.get());
             break;
@@ -45,7 +46,7 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
 void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
-                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin)
+                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin, const Paper& paper)
 {
     const std::string note = walkStopped ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
     for (Output& output : outputs) {
@@ -70,12 +71,15 @@ void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, 
     }
     dieIfAPipeIsGone();
     for (Output& output : outputs) {
-        if (!output.plot || output.plot->Overflowed()) continue;
+        if (!output.plot) continue;
         // The command line that draws it again (the same bytes under any
         // name), and where it was stopped.
         const std::string command =
-            kRenderer + ": " + RenderCommandLine(request, "picture.plot.svg") + (note.empty() ? "" : "; " + note);
-        const std::string svg = VectorSvg(request.width, request.height, command, output.plot->Ordered());
+            kRenderer + ": " + RenderCommandLine(request, "picture.plot.svg") + PaperOptions(paper) +
+            (note.empty() ? "" : "; " + note);
+        const std::string svg =
+            PlotPageSvg(request.width, request.height, paper, command, Ordered(CoverStrokes(*output.plot)));
+        output.plot.reset();
         errno = 0;
         if (std::fwrite(svg.data(), 1, svg.size(), output.Stream()) != svg.size() || std::fflush(output.Stream()) != 0)
             output.error = errno != 0 ? errno : EIO;

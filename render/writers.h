@@ -52,6 +52,6 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
 
 // The writers ended (a path cut by an interruption says so at its end:
 // `walkStopped` when the walk itself was), and the pictures encoded: the
-// turntable's frames when `spin` has them.
+// turntable's frames when `spin` has them, a picture in vectors on `paper`.
 void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
-                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin);
+                   Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin, const Paper& paper);

@@ -5,6 +5,7 @@
 #include "paths/path_writers.h"
 #include "platform/errors.h"
 #include "replay/headless_host.h"
+#include "vectors/stroke_order.h"
 #include "vectors/vector_picture.h"
 
 namespace {
@@ -65,14 +66,14 @@ bool WritePath(const std::string& program, const DrawingRequest& drawing, PathFo
     return true;
 }
 
-PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn,
-                    const std::function<std::string(int, int)>& describe, std::string& svg)
+bool PlotSvg(const DrawingRequest& drawing, const Paper& paper, const std::function<bool(uint64_t, double)>& carryOn,
+             const std::function<std::string(int, int)>& describe, std::string& svg)
 {
     ExportHost host(drawing, carryOn);
     Fractal fractal(host);
     Ready(fractal, drawing);
     const int width = host.canvas.Width(), height = host.canvas.Height();
-    VectorPicture picture(width, height, kMaxPlotSegments);
+    VectorPicture picture(width, height);
     VectorSink sink(picture, host.canvas.FarPen());
     host.canvas.SetPathSink(&sink);
     try {
@@ -80,8 +81,7 @@ PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint
     } catch (const Exception&) {
         // The drawing on screen ended at the same fault: so does its picture.
     }
-    if (host.cancelled) return PlotOutcome::Stopped;
-    if (picture.Overflowed()) return PlotOutcome::TooLarge;
-    svg = VectorSvg(width, height, describe(width, height), picture.Ordered());
-    return PlotOutcome::Made;
+    if (host.cancelled) return false;
+    svg = PlotPageSvg(width, height, paper, describe(width, height), Ordered(CoverStrokes(picture)));
+    return true;
 }

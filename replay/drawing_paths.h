@@ -9,12 +9,10 @@
 #include <string>
 
 #include "engine/curve/drawing_request.h"
+#include "vectors/plot_page.h"
 
 // Text is the "x y" lines of fractal-render's --path.
 enum class PathFormat { Svg, Obj, Text };
-
-// The most segments a picture in vectors may hold.
-constexpr size_t kMaxPlotSegments = size_t{1} << 20;
 
 // The drawing walked again into `out` as a path; the walk ends at `walkLimit`
 // lines when that is not 0. False when `carryOn` stopped it; `written` tells
@@ -25,8 +23,8 @@ bool WritePath(const std::string& program, const DrawingRequest& drawing, PathFo
                const std::string& note = "");
 
 // The picture in vectors of the drawing (walked to its stop, if any) as SVG
-// text, described by what `describe` says for the area's size; TooLarge
-// past kMaxPlotSegments segments.
-enum class PlotOutcome { Made, Stopped, TooLarge };
-PlotOutcome PlotSvg(const DrawingRequest& drawing, const std::function<bool(uint64_t, double)>& carryOn,
-                    const std::function<std::string(int, int)>& describe, std::string& svg);
+// text on `paper`, described by what `describe` says for the area's size;
+// false when `carryOn` stopped it. Bounded by the area, it is never too
+// large to make.
+bool PlotSvg(const DrawingRequest& drawing, const Paper& paper, const std::function<bool(uint64_t, double)>& carryOn,
+             const std::function<std::string(int, int)>& describe, std::string& svg);

@@ -61,8 +61,8 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& dr
     return ExportOutcome::Failed;
 }
 
-ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const std::string& path,
-                         const std::function<bool(uint64_t, double)>& carryOn, int& reason)
+ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const Paper& paper,
+                         const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason)
 {
     reason = 0;
     // The command line in the file names the file itself, where its name
@@ -70,13 +70,10 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawi
     std::string own = path.substr(path.rfind('/') + 1);
     if (own.empty() || Printable(own) != own) own = "fractal.plot.svg";
     std::string svg;
-    const PlotOutcome made = PlotSvg(
-        drawing, carryOn, [&](int, int) { return program + ": " + RenderCommandLine(drawing, own); }, svg);
-    if (made == PlotOutcome::Stopped) return ExportOutcome::Stopped;
-    if (made == PlotOutcome::TooLarge) {
-        reason = EFBIG;
-        return ExportOutcome::Failed;
-    }
+    if (!PlotSvg(
+            drawing, paper, carryOn,
+            [&](int, int) { return program + ": " + RenderCommandLine(drawing, own) + PaperOptions(paper); }, svg))
+        return ExportOutcome::Stopped;
     OutputFile file;
     std::string error;
     if (!file.Open(path, error)) {

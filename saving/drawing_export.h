@@ -19,11 +19,10 @@ enum class ExportOutcome { Written, Stopped, Failed };
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason);
 
-// The picture in vectors of what the area shows (see VectorPicture), made
-// as ExportDrawing makes a path; a picture of more than kMaxPlotSegments
-// segments fails with EFBIG, and nothing is written.
-ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const std::string& path,
-                         const std::function<bool(uint64_t, double)>& carryOn, int& reason);
+// The picture in vectors of what the area shows (see CoverStrokes) on
+// `paper`, made as ExportDrawing makes a path.
+ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const Paper& paper,
+                         const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason);
 
 // The lines an export of the drawing walks: all of them, or as many as were
 // drawn before it was stopped; 0 when its fields are refused.

@@ -136,21 +136,16 @@ Pixels Drawn(FarPoint from, FarPoint to, int w, int h)
     return lit;
 }
 
-// The pixels of the picture in vectors' segments, drawn back by the rule.
+// The pixels the picture in vectors starts from.
 Pixels Stroked(FarPoint from, FarPoint to, int w, int h)
 {
-    VectorPicture picture(w, h, 1 << 20);
+    VectorPicture picture(w, h);
     VectorSink sink(picture, from);
     sink.FarLineTo(to);
     Pixels lit;
-    for (const VectorPicture::Polyline& p : picture.Ordered()) {
-        if (p.points.size() == 1) lit.insert({p.points[0].x, p.points[0].y});
-        for (size_t i = 1; i < p.points.size(); ++i) {
-            const Pixels part = Reference(p.points[i - 1].x, p.points[i - 1].y, p.points[i].x, p.points[i].y, w, h);
-            lit.insert(part.begin(), part.end());
-            lit.insert({p.points[i].x, p.points[i].y});
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (picture.Lit(x, y)) lit.insert({x, y});
     return lit;
 }
 

@@ -267,7 +267,7 @@ bool DrawingSaver::Save(const SaveTarget& target, const Canvas& area, const Draw
     } else if (target.type == SaveType::Plot) {
         // Its size follows the picture, which is bounded: nothing to ask.
         const ExportOutcome outcome = ExportPlot(
-            kWriter, drawing, QFile::encodeName(target.path).toStdString(),
+            kWriter, drawing, target.paper, QFile::encodeName(target.path).toStdString(),
             [this](uint64_t drawn, double total) { return runner_.Pump(drawn, total); }, reason);
         runner_.HideProgress();
         if (outcome == ExportOutcome::Stopped) return false;

@@ -19,6 +19,7 @@ using SaveType = OutputType;
 struct SaveTarget {
     QString path;
     SaveType type;
+    Paper paper = {};  // of a picture in vectors
     bool operator==(const SaveTarget& o) const { return path == o.path && type == o.type; }
 };
 

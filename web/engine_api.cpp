@@ -144,21 +144,26 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
 }
 
 // The drawing as fractal-render writes it, for a download: 0 the path as
-// SVG, 1 the picture in vectors, 2 the turtle's path as OBJ. Returns its
-// size (fr_exported holds it), or -1 when the picture in vectors has too
-// many segments.
+// SVG, 1 the picture in vectors (on `paper`, as --paper takes it, or in
+// pixels where it is ""), 2 the turtle's path as OBJ. Returns its size
+// (fr_exported holds it), or -1 for a paper it does not know.
 EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, double scale, double offsetX,
-                                   double offsetY, double across, double tilt, int format)
+                                   double offsetY, double across, double tilt, int format, const char* paper)
 {
     const DrawingRequest drawing =
         Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, kAreaWidth, kAreaHeight);
     const auto always = [](uint64_t, double) { return true; };
     exported.clear();
     if (format == 1) {
-        const PlotOutcome made = PlotSvg(
-            drawing, always,
-            [&](int, int) { return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg"); }, exported);
-        return made == PlotOutcome::Made ? static_cast<int>(exported.size()) : -1;
+        Paper sheet;
+        if (*paper != '\0' && !ParsePaper(paper, sheet)) return -1;
+        PlotSvg(
+            drawing, sheet, always,
+            [&](int, int) {
+                return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg") + PaperOptions(sheet);
+            },
+            exported);
+        return static_cast<int>(exported.size());
     }
     char* bytes = nullptr;
     size_t size = 0;

@@ -37,8 +37,9 @@ self.onmessage = async (event) => {
   const d = event.data;
   if (d.format !== undefined) {
     engine.carryOn = null;
-    const size = withTexts(d.fields, (at) => engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2],
-                                                                d.turn[0], d.turn[1], d.format));
+    const size = withTexts(d.fields, (at) => withTexts([d.paper || ''], (paper) =>
+      engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1], d.format,
+                        paper)));
     const start = engine._fr_exported();
     self.postMessage({ exported: d.format, name: d.name,
                        bytes: size < 0 ? null : engine.HEAPU8.slice(start, start + size) });

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vectors/stroke_cover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr double kDiagonal = 1.4142135623730951;
+
+enum : uint8_t { kUnlit = 0, kFree = 1, kInked = 2 };
+
+class Cover {
+public:
+    // The state and the pen's ways kept with a border of unlit pixels, so
+    // that no step needs a bounds check.
+    explicit Cover(const VectorPicture& picture)
+        : w_(picture.Width()), h_(picture.Height()), row_(w_ + 2),
+          state_(static_cast<size_t>(row_) * static_cast<size_t>(h_ + 2), kUnlit), ways_(state_.size(), 0)
+    {
+        for (int d = 0; d < 8; ++d) offset_[d] = kDy[d] * row_ + kDx[d];
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) state_[Index(x, y)] = picture.Lit(x, y) ? kFree : kUnlit;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const std::ptrdiff_t i = Index(x, y);
+                if (state_[i] == kUnlit) continue;
+                uint8_t ways = 0;
+                for (int d = 0; d < 8; ++d) {
+                    const bool lit = state_[i + offset_[d]] != kUnlit;
+                    // A diagonal only where no lit pixel beside both joins them.
+                    const bool way = lit && (d % 2 == 0 || (state_[i + kDx[d]] == kUnlit &&
+                                                            state_[i + kDy[d] * row_] == kUnlit));
+                    ways |= static_cast<uint8_t>(way << d);
+                }
+                ways_[i] = ways;
+            }
+    }
+
+    std::vector<Stroke> Run()
+    {
+        std::vector<Stroke> strokes;
+        // Lines from their ends first, so that each is one stroke; then what
+        // is left, a loop or a filled part, from anywhere.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x) {
+                    const std::ptrdiff_t i = Index(x, y);
+                    if (state_[i] != kFree) continue;
+                    if (pass == 0 && __builtin_popcount(ways_[i]) != 1) continue;
+                    strokes.push_back(From({x, y}));
+                }
+        return strokes;
+    }
+
+private:
+    std::ptrdiff_t Index(int x, int y) const { return static_cast<std::ptrdiff_t>(y + 1) * row_ + (x + 1); }
+    std::ptrdiff_t Index(Point p) const { return Index(p.x, p.y); }
+    uint8_t At(Point p) const { return state_[Index(p)]; }
+    void Ink(Point p) { state_[Index(p)] = kInked; }
+    bool Edge(Point p, int d) const { return (ways_[Index(p)] >> d) & 1; }
+    static Point Beside(Point p, int d) { return {p.x + kDx[d], p.y + kDy[d]}; }
+    int FreeAround(Point p) const
+    {
+        const std::ptrdiff_t i = Index(p);
+        int n = 0;
+        for (int d = 0; d < 8; ++d) n += ((ways_[i] >> d) & 1) && state_[i + offset_[d]] == kFree;
+        return n;
+    }
+
+    // How straight direction d goes on from `heading` (the last steps
+    // summed), as a cosine; 1 with no heading yet.
+    static double Straightness(int d, double hx, double hy)
+    {
+        const double len = std::sqrt(hx * hx + hy * hy);
+        if (len == 0) return 1;
+        return (kDx[d] * hx + kDy[d] * hy) / (len * (d % 2 == 0 ? 1.0 : kDiagonal));
+    }
+    // A turn of 135 degrees or more from the last step goes back over
+    // where the pen just was.
+    static bool TurnsBack(int d, int last)
+    {
+        const int turn = (d - last + 8) % 8;
+        return last >= 0 && turn >= 3 && turn <= 5;
+    }
+
+    struct Walker {
+        Point at;
+        int last = -1;        // the last step's direction
+        int steps[3] = {-1, -1, -1};  // the last three, for the heading
+        void Step(int d)
+        {
+            at = {at.x + kDx[d], at.y + kDy[d]};
+            last = d;
+            steps[2] = steps[1], steps[1] = steps[0], steps[0] = d;
+        }
+        void Heading(double& hx, double& hy) const
+        {
+            hx = hy = 0;
+            for (int s : steps)
+                if (s >= 0) hx += kDx[s] * (s % 2 == 0 ? 1.0 : 1 / kDiagonal), hy += kDy[s] * (s % 2 == 0 ? 1.0 : 1 / kDiagonal);
+        }
+    };
+
+    // The free pixel to go to next: the straightest on, then the one with
+    // the fewest free pixels around, so that none is left stranded.
+    int NextFree(const Walker& w) const
+    {
+        const std::ptrdiff_t i = Index(w.at);
+        int candidates = 0;
+        for (int d = 0; d < 8; ++d)
+            if (((ways_[i] >> d) & 1) && state_[i + offset_[d]] == kFree && !TurnsBack(d, w.last)) candidates |= 1 << d;
+        if (candidates == 0) return -1;
+        // Along a line there is one way on.
+        if ((candidates & (candidates - 1)) == 0) return __builtin_ctz(static_cast<unsigned>(candidates));
+        double hx, hy;
+        w.Heading(hx, hy);
+        int best = -1;
+        double bestStraight = 0;
+        int bestAround = -1;  // worked out only for a tie
+        for (int d = 0; d < 8; ++d) {
+            if (!((candidates >> d) & 1)) continue;
+            const double straight = Straightness(d, hx, hy);
+            if (best < 0 || straight > bestStraight + 1e-9) {
+                best = d, bestStraight = straight, bestAround = -1;
+                continue;
+            }
+            if (straight < bestStraight - 1e-9) continue;
+            if (bestAround < 0) bestAround = FreeAround(Beside(w.at, best));
+            const int around = FreeAround(Beside(w.at, d));
+            if (around < bestAround) best = d, bestStraight = straight, bestAround = around;
+        }
+        return best;
+    }
+
+    // Across one inked pixel to a free one beyond, as a line crosses
+    // another: both steps within 45 degrees of the heading.
+    bool Bridge(const Walker& w, int& first, int& second) const
+    {
+        double hx, hy;
+        w.Heading(hx, hy);
+        double best = 0;
+        first = -1;
+        for (int d = 0; d < 8; ++d) {
+            if (!Edge(w.at, d) || At(Beside(w.at, d)) != kInked) continue;
+            const double s1 = Straightness(d, hx, hy);
+            if (s1 < 0.7) continue;
+            const Point middle = Beside(w.at, d);
+            for (int e = 0; e < 8; ++e) {
+                if (!Edge(middle, e) || At(Beside(middle, e)) != kFree) continue;
+                const double s2 = Straightness(e, hx, hy);
+                if (s2 < 0.7) continue;
+                if (first < 0 || s1 + s2 > best + 1e-9) first = d, second = e, best = s1 + s2;
+            }
+        }
+        return first >= 0;
+    }
+
+    // An inked pixel the stroke may end on, joining what is drawn there:
+    // within 90 degrees of the last step, and not the stroke's own last
+    // pixels.
+    int Join(const Walker& w, const Stroke& line) const
+    {
+        double hx, hy;
+        w.Heading(hx, hy);
+        int best = -1;
+        double bestStraight = 0;
+        for (int d = 0; d < 8; ++d) {
+            if (!Edge(w.at, d) || At(Beside(w.at, d)) != kInked) continue;
+            if (TurnsBack(d, w.last)) continue;
+            const Point q{w.at.x + kDx[d], w.at.y + kDy[d]};
+            bool own = false;
+            for (size_t k = line.size() >= 4 ? line.size() - 4 : 0; k < line.size(); ++k) own = own || line[k] == q;
+            if (own) continue;
+            const double straight = Straightness(d, hx, hy);
+            if (best < 0 || straight > bestStraight + 1e-9) best = d, bestStraight = straight;
+        }
+        return best;
+    }
+
+    // From `w` on along free pixels, inking them; returns the points passed.
+    Stroke Walk(Walker& w)
+    {
+        Stroke line;
+        for (;;) {
+            const int d = NextFree(w);
+            if (d >= 0) {
+                w.Step(d);
+                Ink(w.at);
+                line.push_back(w.at);
+                continue;
+            }
+            int first, second;
+            if (!Bridge(w, first, second)) break;
+            w.Step(first);
+            line.push_back(w.at);
+            w.Step(second);
+            Ink(w.at);
+            line.push_back(w.at);
+        }
+        return line;
+    }
+
+    Stroke From(Point start)
+    {
+        Ink(start);
+        Walker ahead{start};
+        Stroke forth = Walk(ahead);
+        // Then the other way from the start, as the line goes on behind it.
+        Walker behind{start};
+        if (!forth.empty()) {
+            const int first = [&] {
+                for (int d = 0; d < 8; ++d)
+                    if (Point{start.x + kDx[d], start.y + kDy[d]} == forth[0]) return d;
+                return 0;
+            }();
+            behind.last = behind.steps[0] = (first + 4) % 8;
+        }
+        Stroke back = Walk(behind);
+        Stroke line(back.rbegin(), back.rend());
+        line.push_back(start);
+        line.insert(line.end(), forth.begin(), forth.end());
+        // Joined at its ends to what is drawn there, so that a loop closes
+        // and a line meets the one it met; a lone pixel joins one end only.
+        const size_t fresh = line.size();
+        const int end = Join(ahead, line);
+        if (end >= 0) line.push_back({ahead.at.x + kDx[end], ahead.at.y + kDy[end]});
+        // A loop closed at its start needs nothing more there.
+        const bool closed = end >= 0 && line.back() == line.front();
+        if (!closed && (fresh >= 2 || end < 0)) {
+            Stroke reversed(line.rbegin(), line.rend());
+            const int begin = Join(behind, reversed);
+            if (begin >= 0) line.insert(line.begin(), Point{behind.at.x + kDx[begin], behind.at.y + kDy[begin]});
+        }
+        return line;
+    }
+
+    int w_, h_, row_;
+    std::ptrdiff_t offset_[8];
+    std::vector<uint8_t> state_, ways_;
+};
+
+}  // namespace
+
+bool Touching(const VectorPicture& picture, Point a, Point b)
+{
+    auto lit = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height() && picture.Lit(x, y);
+    };
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    if (std::abs(dx) > 1 || std::abs(dy) > 1 || (dx == 0 && dy == 0) || !lit(a.x, a.y) || !lit(b.x, b.y)) return false;
+    return dx == 0 || dy == 0 || (!lit(b.x, a.y) && !lit(a.x, b.y));
+}
+
+std::vector<Stroke> CoverStrokes(const VectorPicture& picture)
+{
+    std::vector<Stroke> strokes = Cover(picture).Run();
+    for (Stroke& s : strokes) s = Straightened(s, 0.5);
+    return strokes;
+}
+
+Stroke Straightened(const Stroke& stroke, double tolerance)
+{
+    // From each kept point, as far on as one straight piece serves: the
+    // directions from the anchor that pass within `tolerance` of every
+    // pixel so far narrow to a cone (between `right` and `left`), and a
+    // pixel is a possible end while it lies in the cone.
+    if (stroke.size() <= 2) return stroke;
+    const double tol = tolerance + 1e-9;
+    struct Vec {
+        double x, y;
+    };
+    auto cross = [](Vec a, Vec b) { return a.x * b.y - a.y * b.x; };
+    Stroke out{stroke[0]};
+    size_t anchor = 0;
+    while (anchor + 1 < stroke.size()) {
+        const Point a = stroke[anchor];
+        const Vec base{double(stroke[anchor + 1].x - a.x), double(stroke[anchor + 1].y - a.y)};
+        // At first every direction ahead of the base one.
+        Vec right{base.y, -base.x}, left{-base.y, base.x};
+        double farthest = 0;
+        size_t end = anchor + 1;
+        for (size_t j = anchor + 1; j < stroke.size(); ++j) {
+            const Vec v{double(stroke[j].x - a.x), double(stroke[j].y - a.y)};
+            const double r2 = v.x * v.x + v.y * v.y;
+            const double r = std::sqrt(r2);
+            // Going back toward the anchor, or behind it, ends the piece.
+            if (r + tol < farthest || r == 0 || v.x * base.x + v.y * base.y <= 0) break;
+            farthest = std::max(farthest, r);
+            if (cross(right, v) >= 0 && cross(v, left) >= 0) end = j;
+            if (r > tol) {
+                // The directions within tol of v: v turned either way by
+                // the angle whose sine is tol / r.
+                const double sine = tol / r, cosine = std::sqrt(1 - sine * sine);
+                const Vec toRight{v.x * cosine + v.y * sine, v.y * cosine - v.x * sine};
+                const Vec toLeft{v.x * cosine - v.y * sine, v.y * cosine + v.x * sine};
+                if (cross(right, toRight) > 0) right = toRight;
+                if (cross(toLeft, left) > 0) left = toLeft;
+                if (cross(right, left) < 0) break;
+            }
+        }
+        out.push_back(stroke[end]);
+        anchor = end;
+    }
+    return out;
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the area shows, covered once by a pen: strokes through the centres
+// of lit pixels that touch, each pixel passed by one stroke, a stroke going
+// on as straight as it can and never turning back on itself, then each
+// stroke straightened wherever a line stays within half a pixel of every
+// pixel it passes. Bounded by the area: a solid one is swept, not refused.
+#include <cstddef>
+#include <vector>
+
+#include "raster/canvas.h"
+#include "vectors/vector_picture.h"
+
+// The centres of pixels, in the pen's order; a single point is a pixel that
+// touches no other lit one.
+using Stroke = std::vector<Point>;
+
+// The two pixels a pen may join: lit, next to one another, and a diagonal
+// pair only where no lit pixel beside both already joins them.
+bool Touching(const VectorPicture& picture, Point a, Point b);
+
+std::vector<Stroke> CoverStrokes(const VectorPicture& picture);
+
+// The fewest points of `stroke` such that every pixel centre it passes lies
+// within `tolerance` of the straight piece that replaces it.
+Stroke Straightened(const Stroke& stroke, double tolerance);

@@ -209,14 +209,17 @@ void Measure(const Drawing& d, bool costs)
     const std::vector<Stroke> ordered = Ordered(strokes);
     const double orderSeconds = Seconds(std::chrono::steady_clock::now() - start);
     const PlotFigures f = FiguresOf(ordered);
+    size_t farther = 0;
+    Point pen{0, 0};
+    for (const Stroke& s : ordered) farther += Distance(pen, s.back()) < Distance(pen, s.front()), pen = s.back();
     const Ink ink = InkOf(ordered);
     const std::string baseline = strokes.size() <= 20000 ? std::to_string(long(std::lround(Greedy2OptTravel(strokes)))) : "-";
     Paper a4;
     ParsePaper("A4", a4);
     const double mm = PixelSize(a4, d.request.width, d.request.height);
     const double a4Seconds = f.penDown * mm / 25 + f.penUp * mm / 75 + 0.3 * double(f.strokes);
-    std::printf("| %s | %llu | %zu | %.3f | %.2f %% | %zu | %.0f | %s | %.1f min | %.3f |", d.name.c_str(),
-                static_cast<unsigned long long>(lit), f.strokes, lit == 0 ? 0 : f.penDown / double(lit),
+    std::printf("| %s | %llu | %zu | %zu | %.3f | %.2f %% | %zu | %.0f | %s | %.1f min | %.3f |", d.name.c_str(),
+                static_cast<unsigned long long>(lit), f.strokes, farther, lit == 0 ? 0 : f.penDown / double(lit),
                 f.penDown == 0 ? 0 : 100 * ink.twice / f.penDown, ink.turnsBack, f.penUp, baseline.c_str(),
                 a4Seconds / 60, orderSeconds);
     if (costs) {
@@ -279,8 +282,8 @@ int main(int argc, char** argv)
         drawings.push_back(d);
     }
     std::printf(
-        "| drawing | lit pixels | strokes | pen-down per lit pixel | within half a pixel of other ink | "
+        "| drawing | lit pixels | strokes | from the farther end | pen-down per lit pixel | within half a pixel of other ink | "
         "joints turning back | pen-up travel | greedy + 2-opt | A4 time | order time (s) | time plot / PNG (s) | "
-        "peak MiB plot / PNG |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "peak MiB plot / PNG |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Drawing& d : drawings) Measure(d, d.name.rfind("random", 0) != 0);
 }

@@ -3,11 +3,13 @@
 // reasons for a failure, the size of an export, and the keyboard afterwards.
 #include <sys/statvfs.h>
 #include <QAbstractFileIconProvider>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <QTreeView>
@@ -114,6 +116,39 @@ TEST(Saving, SizesInTheLocalesFigures)
         {999.7e3, slovak, "1 MB"}, {120, slovak, "120 B"},
     };
     for (const auto& [bytes, locale, text] : cases) EXPECT_EQ(SizeText(bytes, locale), text) << bytes;
+}
+
+// The paper is offered for the picture in vectors only, and goes into it.
+TEST_F(Windows, ThePictureInVectorsGoesOnThePaperChosen)
+{
+    const QString folder = TempFolder("ui_save_paper");
+    bool offeredForPng = true, offeredForPlot = false;
+    WithSaveDialog([&](QFileDialog& dialog) {
+        auto* paper = dialog.findChild<QComboBox*>("paper");
+        ASSERT_NE(paper, nullptr);
+        dialog.selectNameFilter(FilterOf(SaveType::Png));
+        offeredForPng = paper->isEnabled();
+        dialog.selectNameFilter(FilterOf(SaveType::Plot));
+        offeredForPlot = paper->isEnabled();
+        paper->setCurrentIndex(paper->findData("A4"));
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(folder + "/sheet.plot.svg");
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    EXPECT_FALSE(offeredForPng);
+    EXPECT_TRUE(offeredForPlot);
+    QFile sheet(folder + "/sheet.plot.svg");
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    const QByteArray svg = sheet.readAll();
+    EXPECT_TRUE(svg.contains("width=\"297mm\" height=\"210mm\"")) << svg.left(300).toStdString();
+    EXPECT_TRUE(svg.contains(" -o 'sheet.plot.svg' --paper=A4 --margin=10 --pen=0.3</desc>"));
+    // Remembered for the next save.
+    QString remembered;
+    WithSaveDialog([&](QFileDialog& dialog) {
+        remembered = dialog.findChild<QComboBox*>("paper")->currentData().toString();
+        dialog.reject();
+    });
+    EXPECT_EQ(remembered, "A4");
+    QSettings("fractal", "fractal").remove("save/paper");
 }
 
 TEST_F(Windows, TheDialogWritesTheTypeChosenAndOpensWhereItWasLastUsed)

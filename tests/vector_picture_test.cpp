@@ -224,7 +224,7 @@ TEST(VectorPicture, TheJumpWalksPictureIsThePng)
 }
 
 // The order keeps every stroke, each whole, and takes each from its end
-// nearer the pen.
+// nearer the pen unless the travel on is shorter the other way.
 TEST(VectorPicture, TheOrderKeepsEveryStroke)
 {
     std::mt19937_64 random(37);
@@ -254,9 +254,15 @@ TEST(VectorPicture, TheOrderKeepsEveryStroke)
         return list;
     };
     EXPECT_EQ(canonical(ordered), canonical(strokes));
+    // From the farther end only where the next hop pays for it.
     Point pen{0, 0};
-    for (const Stroke& s : ordered) {
-        EXPECT_LE(Distance(pen, s.front()), Distance(pen, s.back()));
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const Stroke& s = ordered[i];
+        if (Distance(pen, s.back()) < Distance(pen, s.front())) {
+            ASSERT_LT(i + 1, ordered.size());
+            EXPECT_GT(Distance(pen, s.back()) + Distance(s.front(), ordered[i + 1].front()),
+                      Distance(pen, s.front()) + Distance(s.back(), ordered[i + 1].front()));
+        }
         pen = s.back();
     }
     EXPECT_LT(FiguresOf(ordered).penUp, FiguresOf(NearestFirst(strokes)).penUp);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QListView>
 #include <QScreen>
@@ -37,6 +40,40 @@ namespace {
 const char* const kEndings[] = {"png", "svg", "obj", "svg"};
 const char* const kFolderKey = "save/folder";
 const char* const kTypeKey = "save/type";
+const char* const kPaperKey = "save/paper";
+
+// The papers the picture in vectors may go on, as --paper names them; the
+// first is none, the area's size in pixels.
+const char* const kPapers[] = {"", "A5", "A4", "A3", "Letter"};
+
+// Below the dialog's type: the paper of a picture in vectors, which only
+// that type takes.
+QComboBox* AddPaperChoice(QFileDialog& dialog, const QString& last)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) return nullptr;
+    auto* paper = new QComboBox(&dialog);
+    paper->setObjectName("paper");
+    for (const char* name : kPapers)
+        paper->addItem(*name == '\0' ? QString::fromUtf8("bez papiera (v pixeloch plochy)") : QString(name),
+                       QString(name));
+    paper->setCurrentIndex(std::max(0, paper->findData(last)));
+    auto* label = new QLabel(QString::fromUtf8("&Papier pre obrázok vo vektoroch:"), &dialog);
+    label->setBuddy(paper);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(paper, row, 1);
+    auto follow = [paper, label](const QString& filter) {
+        const bool plot = TypeOfFilter(filter) == SaveType::Plot;
+        paper->setEnabled(plot);
+        label->setEnabled(plot);
+    };
+    // Its type's list tells of every change, a program's included.
+    if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"))
+        QObject::connect(types, &QComboBox::currentTextChanged, paper, follow);
+    follow(dialog.selectedNameFilter());
+    return paper;
+}
 const std::string kWriter = WriterName("fractal");  // named in the OBJ comment
 
 QString Ending(SaveType type) { return kEndings[static_cast<int>(type)]; }
@@ -198,6 +235,7 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawi
 
     QString typed;
     SaveType chosen = SaveType::Png;
+    QString paperName = settings.value(kPaperKey, "").toString();
     {
         const FocusReturn focus;
         QFileDialog dialog(&window_, QString::fromUtf8("Uložiť kresbu"));
@@ -212,11 +250,15 @@ void DrawingSaver::ChooseAndSave(const Canvas& area, const DrawingRequest& drawi
         static OwnTypes ownTypes;
         dialog.setIconProvider(&ownTypes);
         ShowDetailColumnsWhole(dialog);
+        const QComboBox* paper = AddPaperChoice(dialog, paperName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         typed = dialog.selectedFiles().first();
         chosen = TypeOfFilter(dialog.selectedNameFilter());
+        if (paper != nullptr) paperName = paper->currentData().toString();
     }
-    const SaveTarget target = TargetFor(typed, chosen);
+    SaveTarget target = TargetFor(typed, chosen);
+    settings.setValue(kPaperKey, paperName);
+    if (!paperName.isEmpty()) ParsePaper(paperName.toStdString(), target.paper);
     settings.setValue(kFolderKey, QFileInfo(target.path).absolutePath());
     settings.setValue(kTypeKey, static_cast<int>(target.type));  // the type written, whatever the filter
     if (QFileInfo::exists(target.path)) {

@@ -344,9 +344,17 @@ void ShortenTravel(std::vector<Stroke>& ordered, size_t tries, int rounds)
 
 void FromNearerEnds(std::vector<Stroke>& ordered)
 {
+    // Where the farther end is first only because the next hop is shorter
+    // from the other, it stays: the travel never grows.
     Point pen = kOrigin;
-    for (Stroke& s : ordered) {
-        if (Distance(pen, s.back()) < Distance(pen, s.front())) std::reverse(s.begin(), s.end());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        Stroke& s = ordered[i];
+        const double now = Distance(pen, s.front()), turned = Distance(pen, s.back());
+        if (turned < now) {
+            const double after = i + 1 < ordered.size() ? Distance(s.back(), ordered[i + 1].front()) : 0;
+            const double turnedAfter = i + 1 < ordered.size() ? Distance(s.front(), ordered[i + 1].front()) : 0;
+            if (turned + turnedAfter <= now + after) std::reverse(s.begin(), s.end());
+        }
         pen = s.back();
     }
 }
@@ -354,13 +362,7 @@ void FromNearerEnds(std::vector<Stroke>& ordered)
 std::vector<Stroke> Ordered(std::vector<Stroke> strokes)
 {
     std::vector<Stroke> ordered = NearestFirst(std::move(strokes));
-    // Each stroke turned to its nearer end shakes the order out of where
-    // the moves stopped; a few times over finds a shorter one.
     ShortenTravel(ordered, 10, 50);
-    for (int again = 0; again < 3; ++again) {
-        FromNearerEnds(ordered);
-        ShortenTravel(ordered, 10, 50);
-    }
     FromNearerEnds(ordered);
     return ordered;
 }

@@ -3,7 +3,8 @@
 // The order a plotter's pen takes the strokes in, from the area's top left
 // corner: nearest free end first, then pieces of the order turned round
 // (2-opt) or moved elsewhere (Or-opt) wherever that shortens the travel
-// with the pen up, each stroke taken from its end nearer the pen. The work
+// with the pen up, each stroke taken from its end nearer the pen where that
+// costs nothing. The work
 // is bounded by the number of strokes, never by a clock.
 #include <cstddef>
 #include <vector>
@@ -28,7 +29,8 @@ std::vector<Stroke> NearestFirst(std::vector<Stroke> strokes);
 // Each stroke is looked at again after a move near it, at most `rounds`
 // times the number of strokes in all.
 void ShortenTravel(std::vector<Stroke>& ordered, size_t tries, int rounds);
-// Each stroke turned, in order, to start at its end nearer the pen.
+// Each stroke turned, in order, to start at its end nearer the pen, unless
+// that lengthens the travel to the next.
 void FromNearerEnds(std::vector<Stroke>& ordered);
 
 std::vector<Stroke> Ordered(std::vector<Stroke> strokes);

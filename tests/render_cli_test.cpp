@@ -906,43 +906,117 @@ TEST(RenderOptions, StandardOutputAndNamesTakeTheFormatGiven)
 
 }  // namespace
 
-// The picture in vectors as a real renderer draws it: librsvg's dark pixels
-// lie within a pixel of the PNG's black ones, and the PNG's within a pixel
-// of its, on presets, a zoom and a random word.
+// The picture in vectors as a real renderer draws it: every one of the
+// PNG's black pixels (its frame aside) lies within a pixel of librsvg's
+// ink, and all that ink within a pixel of one of them, on presets, a zoom,
+// a random word, dense drawings and the solid one. Nothing in the file but
+// strokes inside the area: no rect, no frame, no empty path.
 TEST(RenderPlot, ARealRendererDrawsWhatThePngShows)
 {
     if (Shell("command -v rsvg-convert >/dev/null").status != 0) GTEST_SKIP() << "no rsvg-convert (librsvg2-bin)";
     std::vector<std::string> drawings;
     for (int preset = 0; preset < 8; ++preset) drawings.push_back("--preset " + std::to_string(preset));
     drawings.push_back("--preset 6 --iterations 9");
+    drawings.push_back("--preset 1 --iterations 9");
     drawings.push_back("--preset 2 --view 8,-2000,-1500");
     drawings.push_back("--word 'F+F*F-/FF' --iterations 5 --step 7 --alpha 37 --beta 71 --size 300x200");
+    drawings.push_back("--preset 5 --turn=40,-25 --iterations 8");
+    // Once past a million segments, and so refused: a solid black area.
+    drawings.push_back("--word 'F/-FF+*/--F-' --iterations 14 --step 60 --alpha 120 --beta 67 --x -204 --y 348 --z 521");
     const std::string png = Temp("plot.png"), svg = Temp("plot.plot.svg"), drawn = Temp("plot_rsvg.png");
     for (const std::string& drawing : drawings) {
         ASSERT_EQ(Render(drawing + " -o " + png + " -o " + svg).status, 0) << drawing;
+        const std::string text = ReadFile(svg);
+        EXPECT_EQ(text.find("<rect"), std::string::npos) << drawing;
+        EXPECT_EQ(text.find("h0\""), std::string::npos) << drawing;
+        EXPECT_EQ(text.find("fill=\"#"), std::string::npos) << drawing;
         Picture ours, theirs;
         ASSERT_TRUE(ReadPng(ReadFile(png), ours)) << drawing;
+        EXPECT_EQ(text.find("V" + std::to_string(ours.height - 1) + ".5H0"), std::string::npos) << drawing;
+        // Every point of a path within the area's pixels.
+        for (size_t at = text.find("<path d=\"M"); at != std::string::npos; at = text.find("<path d=\"M", at + 1)) {
+            const std::string d = text.substr(at + 10, text.find('"', at + 10) - at - 10);
+            std::string numbers;
+            for (char c : d) numbers += (c == 'L' || c == 'h') ? ' ' : c;
+            std::istringstream in(numbers);
+            double x, y;
+            while (in >> x >> y) {
+                ASSERT_TRUE(x >= -0.5 && y >= -0.5 && x <= ours.width - 0.5 && y <= ours.height - 0.5)
+                    << drawing << ": " << d;
+            }
+        }
         const std::string size = " -w " + std::to_string(ours.width) + " -h " + std::to_string(ours.height);
-        ASSERT_EQ(Shell("rsvg-convert" + size + " " + svg + " -o " + drawn).status, 0) << drawing;
+        ASSERT_EQ(Shell("rsvg-convert -b white" + size + " " + svg + " -o " + drawn).status, 0) << drawing;
         ASSERT_TRUE(ReadPng(ReadFile(drawn), theirs)) << drawing;
         ASSERT_EQ(theirs.width, ours.width);
         ASSERT_EQ(theirs.height, ours.height);
-        // Antialiased, a line's pixels are grey: dark is below the middle.
-        auto near = [&](const Picture& from, int fromLimit, const Picture& to, int toLimit) {
-            size_t dark = 0, close = 0;
+        // The PNG's frame is no part of the drawing, though lines may cross it.
+        Picture unframed = ours;
+        for (int x = 0; x < ours.width; ++x) unframed.gray[size_t(ours.height - 1) * ours.width + x] = 255;
+        for (int y = 0; y < ours.height; ++y) unframed.gray[size_t(y) * ours.width + ours.width - 1] = 255;
+        // Antialiased, ink is grey: inked is a quarter dark or more.
+        auto far = [&](const Picture& from, int fromLimit, const Picture& to, int toLimit) {
+            size_t count = 0;
             for (int y = 0; y < from.height; ++y)
                 for (int x = 0; x < from.width; ++x) {
                     if (from.gray[size_t(y) * from.width + x] >= fromLimit) continue;
-                    ++dark;
                     bool found = false;
                     for (int v = std::max(0, y - 1); v <= std::min(to.height - 1, y + 1) && !found; ++v)
                         for (int u = std::max(0, x - 1); u <= std::min(to.width - 1, x + 1) && !found; ++u)
                             found = to.gray[size_t(v) * to.width + u] < toLimit;
-                    close += found;
+                    count += !found;
                 }
-            return dark == 0 ? 1.0 : double(close) / double(dark);
+            return count;
         };
-        EXPECT_GE(near(theirs, 128, ours, 128), 0.99) << drawing;
-        EXPECT_GE(near(ours, 128, theirs, 200), 0.99) << drawing;
+        EXPECT_EQ(far(theirs, 192, ours, 128), 0u) << drawing << ": ink far from the PNG's black";
+        EXPECT_EQ(far(unframed, 128, theirs, 250), 0u) << drawing << ": black far from any ink";
+    }
+}
+
+// On paper: the page in mm with a view box, turned as the drawing fits, the
+// drawing scaled within the margins with its aspect kept, a pen's width;
+// the command line in the file draws it again byte for byte.
+TEST(RenderPlot, OnAPageOfPaper)
+{
+    struct PaperCase {
+        const char* options;
+        const char* page;
+    };
+    const PaperCase cases[] = {
+        {"--paper=A4", "width=\"297mm\" height=\"210mm\" viewBox=\"-75.1342 -26.4737 786.2684 555.9474\""},
+        {"--paper=a4,portrait", "width=\"210mm\" height=\"297mm\" viewBox=\"-33.4737 -245.5842 702.9474 994.1684\""},
+        {"--paper 300x200mm --margin=0", "width=\"300mm\" height=\"200mm\" viewBox=\"-59.25 0 754.5 503\""},
+        {"--paper=Letter --pen=0.5", "width=\"279.4mm\" height=\"215.9mm\""},
+        {"--size 300x600 --paper=A5", "width=\"148mm\" height=\"210mm\""},
+    };
+    const std::string svg = Temp("paper.plot.svg");
+    for (const PaperCase& c : cases) {
+        ASSERT_EQ(Render(std::string("--preset 3 ") + c.options + " -o " + svg).status, 0) << c.options;
+        const std::string text = ReadFile(svg);
+        EXPECT_NE(text.find(c.page), std::string::npos) << c.options << "\n" << text.substr(0, 400);
+    }
+    EXPECT_NE(ReadFile(svg).find(" --paper=A5 --margin=10 --pen=0.3</desc>"), std::string::npos);
+    const std::string pen = Temp("pen.plot.svg");
+    ASSERT_EQ(Render("--preset 3 --paper=Letter --pen=0.5 -o " + pen).status, 0);
+    const std::string text = ReadFile(pen);
+    EXPECT_NE(text.find("stroke-width=\""), std::string::npos);
+    const std::string command = text.substr(text.find(": fractal-render ") + 2);
+    std::string line = command.substr(0, command.find("</desc>"));
+    const std::string again = Temp("again.plot.svg");
+    line.replace(line.find("'picture.plot.svg'"), 18, again);
+    line.replace(0, std::string("fractal-render").size(), FRACTAL_RENDER);
+    ASSERT_EQ(Shell(line).status, 0) << line;
+    EXPECT_TRUE(ReadFile(again) == text) << line;
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"--paper=A6", "--paper takes A5, A4, A3, Letter or WxHmm"},
+        {"--paper=A4 --margin=200", "--margin leaves no room on the paper"},
+        {"--margin=-1", "--margin takes millimetres from 0 to 1000"},
+        {"--pen=0", "--pen takes millimetres from 0.01 to 1000"},
+    };
+    for (const auto& [options, said] : refused) {
+        const Outcome out = Render(std::string(options) + " -o " + svg + " 2>&1");
+        EXPECT_EQ(out.status, 2) << options;
+        EXPECT_NE(out.out.find(said), std::string::npos) << options << ": " << out.out;
     }
 }

@@ -53,7 +53,7 @@ TEST(RenderOptions, BothFormsNegativeTextsAndTheEndOfOptions)
         "-p0 --word ++F**F--F --iterations 2 --alpha=-90 --beta -45 --path --",
         "--path --beta -45 -p 0 --alpha -90 --iterations=2 --word=++F**F--F",
         "--preset 0 --word F --word ++F**F--F --iterations 2 --alpha -90 --beta -45 --path",  // the last wins
-        "--pres 0 --wo ++F**F--F --it 2 --al -90 --be -45 --pa",                              // unambiguous prefixes
+        "--pres 0 --wo ++F**F--F --it 2 --al -90 --be -45 --pat",                             // unambiguous prefixes
     };
     for (const char* args : sameDrawing) {
         const Outcome run = Render(args);

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -20,8 +21,11 @@ std::string Lower(std::string s)
 bool Millimetres(const std::string& text, double& mm)
 {
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
-    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), mm);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && mm > 0 && mm <= 10000;
+    // With a point whatever the locale.
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> mm;
+    return in && in.peek() == std::char_traits<char>::eof() && mm > 0 && mm <= 10000;
 }
 
 // A number in the SVG: enough digits for a thousandth of a pixel, no more.

@@ -16,7 +16,7 @@ const kTexts = {
   sk: {
     word: 'Slovo', iterations: 'Počet iterácií :', step: 'Dlžka F :', alpha: 'Uhol  alfa :', beta: 'Uhol beta :',
     draw: 'Kresli ', stop: 'Zastaviť', save: 'Uložiť:', savePath: 'SVG (cesta)', savePlot: 'SVG (obraz)',
-    tooLarge: 'Obraz vo vektoroch má priveľa úsekov.', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
+    tooLarge: 'Taký papier nepoznám.', paper: 'Papier:', noPaper: 'bez papiera', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
@@ -28,7 +28,7 @@ const kTexts = {
   en: {
     word: 'Word', iterations: 'Iterations :', step: 'Length of F :', alpha: 'Angle alpha :', beta: 'Angle beta :',
     draw: 'Draw', stop: 'Stop', save: 'Save:', savePath: 'SVG (path)', savePlot: 'SVG (picture)',
-    tooLarge: 'The picture in vectors has too many segments.', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
+    tooLarge: 'Unknown paper.', paper: 'Paper:', noPaper: 'no paper', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
@@ -382,8 +382,9 @@ function offer(bytes, name) {
 }
 function saveAs(format, name) {
   if (!drawn) return;
+  // The paper goes into the picture in vectors only, as --paper does.
   worker.postMessage({ format, name, fields: drawn, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
-                       turn: [turn.across, turn.tilt] });
+                       turn: [turn.across, turn.tilt], paper: format === 1 ? $('paper').value : '' });
 }
 $('savePng').addEventListener('click', () => { if (shownPixels) offer(pngOf(shownPixels, area.width, area.height), 'kresba.png'); });
 $('saveSvg').addEventListener('click', () => saveAs(0, 'kresba.svg'));

@@ -156,6 +156,17 @@ async function main() {
       check(fs.existsSync(file) && fs.readFileSync(file).equals(fs.readFileSync(path.join(outputs, name))),
             `${name} downloaded is fractal-render's, byte for byte`);
     }
+    // On paper, as fractal-render --paper puts it.
+    execFileSync(renderer, [...Object.entries(saved).map(([k, v]) => `--${k}=${v}`), '--view=0.5,200,150', '--turn=30,-15',
+                            '-q', '--paper=A4', '-o', `${outputs}/sheet.plot.svg`], { env: { ...process.env, LC_ALL: 'C' } });
+    fs.unlinkSync(path.join(downloads, 'kresba.plot.svg'));
+    await page.select('#paper', 'A4');
+    await page.click('#savePlot');
+    const sheet = path.join(downloads, 'kresba.plot.svg');
+    for (let i = 0; i < 200 && !fs.existsSync(sheet); ++i) await new Promise((r) => setTimeout(r, 50));
+    check(fs.existsSync(sheet) && fs.readFileSync(sheet).equals(fs.readFileSync(path.join(outputs, 'sheet.plot.svg'))),
+          'the picture in vectors on A4 downloaded is fractal-render --paper=A4\'s, byte for byte');
+    await page.select('#paper', '');
 
     // A wheel notch keeps the point under the pointer.
     const box = await page.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });

@@ -112,6 +112,7 @@ double SegmentDistance(double px, double py, Point a, Point b)
 
 struct Ink {
     double twice = 0;  // pen-down length within half a pixel of other ink
+    double along = 0;  // of it, along other ink (within 30 degrees), not across
     size_t turnsBack = 0, joints = 0;
 };
 
@@ -146,16 +147,19 @@ Ink InkOf(const std::vector<Stroke>& strokes)
             const double t = (s + 0.5) / samples;
             const double x = p.a.x + t * (p.b.x - p.a.x), y = p.a.y + t * (p.b.y - p.a.y);
             const auto cell = grid.find(key(int64_t(std::floor(x)) / kCell, int64_t(std::floor(y)) / kCell));
-            bool twice = false;
+            bool twice = false, along = false;
             for (uint32_t k : cell->second) {
                 const Piece& q = pieces[k];
                 if (q.stroke == p.stroke && (q.index + 1 >= p.index && q.index <= p.index + 1)) continue;
                 if (SegmentDistance(x, y, q.a, q.b) < 0.5) {
                     twice = true;
-                    break;
+                    const double px = p.b.x - p.a.x, py = p.b.y - p.a.y, qx = q.b.x - q.a.x, qy = q.b.y - q.a.y;
+                    const double cosine = std::fabs(px * qx + py * qy) / (std::hypot(px, py) * std::hypot(qx, qy));
+                    along = along || cosine > std::cos(M_PI / 6);
                 }
             }
             if (twice) ink.twice += len / samples;
+            if (along) ink.along += len / samples;
         }
     }
     for (const Stroke& s : strokes)
@@ -218,9 +222,10 @@ void Measure(const Drawing& d, bool costs)
     ParsePaper("A4", a4);
     const double mm = PixelSize(a4, d.request.width, d.request.height);
     const double a4Seconds = f.penDown * mm / 25 + f.penUp * mm / 75 + 0.3 * double(f.strokes);
-    std::printf("| %s | %llu | %zu | %zu | %.3f | %.2f %% | %zu | %.0f | %s | %.1f min | %.3f |", d.name.c_str(),
+    std::printf("| %s | %llu | %zu | %zu | %.3f | %.2f %% (%.2f %%) | %zu | %.0f | %s | %.1f min | %.3f |", d.name.c_str(),
                 static_cast<unsigned long long>(lit), f.strokes, farther, lit == 0 ? 0 : f.penDown / double(lit),
-                f.penDown == 0 ? 0 : 100 * ink.twice / f.penDown, ink.turnsBack, f.penUp, baseline.c_str(),
+                f.penDown == 0 ? 0 : 100 * ink.twice / f.penDown, f.penDown == 0 ? 0 : 100 * ink.along / f.penDown,
+                ink.turnsBack, f.penUp, baseline.c_str(),
                 a4Seconds / 60, orderSeconds);
     if (costs) {
         double pngSeconds, pngMib, plotSeconds, plotMib;
@@ -282,7 +287,7 @@ int main(int argc, char** argv)
         drawings.push_back(d);
     }
     std::printf(
-        "| drawing | lit pixels | strokes | from the farther end | pen-down per lit pixel | within half a pixel of other ink | "
+        "| drawing | lit pixels | strokes | from the farther end | pen-down per lit pixel | within half a pixel of other ink (of it along other ink) | "
         "joints turning back | pen-up travel | greedy + 2-opt | A4 time | order time (s) | time plot / PNG (s) | "
         "peak MiB plot / PNG |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Drawing& d : drawings) Measure(d, d.name.rfind("random", 0) != 0);

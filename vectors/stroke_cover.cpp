@@ -2,6 +2,7 @@
 #include "vectors/stroke_cover.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -15,61 +16,98 @@ enum : uint8_t { kUnlit = 0, kFree = 1, kInked = 2 };
 
 class Cover {
 public:
-    // The state and the pen's ways kept with a border of unlit pixels, so
-    // that no step needs a bounds check.
+    // What is inked is a bit a pixel beside the picture's own, so that the
+    // cover costs what the picture does.
     explicit Cover(const VectorPicture& picture)
-        : w_(picture.Width()), h_(picture.Height()), row_(w_ + 2),
-          state_(static_cast<size_t>(row_) * static_cast<size_t>(h_ + 2), kUnlit), ways_(state_.size(), 0)
-    {
-        for (int d = 0; d < 8; ++d) offset_[d] = kDy[d] * row_ + kDx[d];
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) state_[Index(x, y)] = picture.Lit(x, y) ? kFree : kUnlit;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const std::ptrdiff_t i = Index(x, y);
-                if (state_[i] == kUnlit) continue;
-                uint8_t ways = 0;
-                for (int d = 0; d < 8; ++d) {
-                    const bool lit = state_[i + offset_[d]] != kUnlit;
-                    // A diagonal only where no lit pixel beside both joins them.
-                    const bool way = lit && (d % 2 == 0 || (state_[i + kDx[d]] == kUnlit &&
-                                                            state_[i + kDy[d] * row_] == kUnlit));
-                    ways |= static_cast<uint8_t>(way << d);
-                }
-                ways_[i] = ways;
-            }
-    }
+        : picture_(picture), w_(picture.Width()), h_(picture.Height()),
+          inked_((static_cast<size_t>(w_) * static_cast<size_t>(h_) + 63) / 64, 0)
+    {}
 
     std::vector<Stroke> Run()
     {
         std::vector<Stroke> strokes;
         // Lines from their ends first, so that each is one stroke; then what
         // is left, a loop or a filled part, from anywhere.
+        const std::vector<uint64_t>& lit = picture_.Bits();
         for (int pass = 0; pass < 2; ++pass)
-            for (int y = 0; y < h_; ++y)
-                for (int x = 0; x < w_; ++x) {
-                    const std::ptrdiff_t i = Index(x, y);
-                    if (state_[i] != kFree) continue;
-                    if (pass == 0 && __builtin_popcount(ways_[i]) != 1) continue;
-                    strokes.push_back(From({x, y}));
+            for (size_t word = 0; word < lit.size(); ++word)
+                // Each free pixel in turn, as the strokes before ink some.
+                for (uint64_t passed = 0;;) {
+                    const uint64_t free = lit[word] & ~inked_[word] & ~passed;
+                    if (free == 0) break;
+                    const int bit = __builtin_ctzll(free);
+                    passed |= (uint64_t{2} << bit) - 1;
+                    const size_t at = word * 64 + static_cast<size_t>(bit);
+                    const Point p{static_cast<int32_t>(at % static_cast<size_t>(w_)),
+                                  static_cast<int32_t>(at / static_cast<size_t>(w_))};
+                    if (pass == 0 && Ways(p) != 1) continue;
+                    strokes.push_back(From(p));
                 }
         return strokes;
     }
 
 private:
-    std::ptrdiff_t Index(int x, int y) const { return static_cast<std::ptrdiff_t>(y + 1) * row_ + (x + 1); }
-    std::ptrdiff_t Index(Point p) const { return Index(p.x, p.y); }
-    uint8_t At(Point p) const { return state_[Index(p)]; }
-    void Ink(Point p) { state_[Index(p)] = kInked; }
-    bool Edge(Point p, int d) const { return (ways_[Index(p)] >> d) & 1; }
-    static Point Beside(Point p, int d) { return {p.x + kDx[d], p.y + kDy[d]}; }
-    int FreeAround(Point p) const
+    bool Lit(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && picture_.Lit(x, y); }
+    size_t Bit(Point p) const { return static_cast<size_t>(p.y) * static_cast<size_t>(w_) + static_cast<size_t>(p.x); }
+    uint8_t At(Point p) const
     {
-        const std::ptrdiff_t i = Index(p);
-        int n = 0;
-        for (int d = 0; d < 8; ++d) n += ((ways_[i] >> d) & 1) && state_[i + offset_[d]] == kFree;
-        return n;
+        if (!Lit(p.x, p.y)) return kUnlit;
+        const size_t at = Bit(p);
+        return (inked_[at >> 6] >> (at & 63)) & 1 ? kInked : kFree;
     }
+    void Ink(Point p)
+    {
+        const size_t at = Bit(p);
+        inked_[at >> 6] |= uint64_t{1} << (at & 63);
+    }
+    // The 3 x 3 pixels about p in `bits` (the picture's when null), bit
+    // (dy + 1) * 3 + dx + 1.
+    unsigned Around(Point p, const std::vector<uint64_t>* bits) const
+    {
+        const uint64_t* words = bits == nullptr ? picture_.Bits().data() : bits->data();
+        auto bit = [words](std::ptrdiff_t at) { return static_cast<unsigned>((words[at >> 6] >> (at & 63)) & 1); };
+        unsigned around = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int y = p.y + dy;
+            if (y < 0 || y >= h_) continue;
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * w_ + p.x;
+            const int shift = (dy + 1) * 3;
+            if (p.x > 0) around |= bit(at - 1) << shift;
+            around |= bit(at) << (shift + 1);
+            if (p.x + 1 < w_) around |= bit(at + 1) << (shift + 2);
+        }
+        return around;
+    }
+    // The directions the pen may go in from a pixel with these lit pixels
+    // about it: to a lit pixel, and along a diagonal only where no lit
+    // pixel beside both joins them.
+    static uint8_t WaysOf(unsigned lit)
+    {
+        static const auto table = [] {
+            std::array<uint8_t, 512> t{};
+            for (unsigned around = 0; around < 512; ++around) {
+                auto on = [&](int dx, int dy) { return (around >> ((dy + 1) * 3 + dx + 1)) & 1; };
+                for (int d = 0; d < 8; ++d)
+                    if (on(kDx[d], kDy[d]) && (d % 2 == 0 || (!on(kDx[d], 0) && !on(0, kDy[d]))))
+                        t[around] |= static_cast<uint8_t>(1 << d);
+            }
+            return t;
+        }();
+        return table[lit];
+    }
+    // The directions to free pixels.
+    uint8_t FreeWays(Point p) const
+    {
+        uint8_t ways = WaysOf(Around(p, nullptr));
+        const unsigned inked = Around(p, &inked_);
+        for (int d = 0; d < 8; ++d)
+            if ((inked >> ((kDy[d] + 1) * 3 + kDx[d] + 1)) & 1) ways &= static_cast<uint8_t>(~(1 << d));
+        return ways;
+    }
+    uint8_t InkedWays(Point p) const { return WaysOf(Around(p, nullptr)) & ~FreeWays(p); }
+    int Ways(Point p) const { return __builtin_popcount(WaysOf(Around(p, nullptr))); }
+    static Point Beside(Point p, int d) { return {p.x + kDx[d], p.y + kDy[d]}; }
+    int FreeAround(Point p) const { return __builtin_popcount(FreeWays(p)); }
 
     // How straight direction d goes on from `heading` (the last steps
     // summed), as a cosine; 1 with no heading yet.
@@ -109,10 +147,9 @@ private:
     // the fewest free pixels around, so that none is left stranded.
     int NextFree(const Walker& w) const
     {
-        const std::ptrdiff_t i = Index(w.at);
-        int candidates = 0;
+        int candidates = FreeWays(w.at);
         for (int d = 0; d < 8; ++d)
-            if (((ways_[i] >> d) & 1) && state_[i + offset_[d]] == kFree && !TurnsBack(d, w.last)) candidates |= 1 << d;
+            if (TurnsBack(d, w.last)) candidates &= ~(1 << d);
         if (candidates == 0) return -1;
         // Along a line there is one way on.
         if ((candidates & (candidates - 1)) == 0) return __builtin_ctz(static_cast<unsigned>(candidates));
@@ -144,13 +181,15 @@ private:
         w.Heading(hx, hy);
         double best = 0;
         first = -1;
+        const uint8_t inked = InkedWays(w.at);
         for (int d = 0; d < 8; ++d) {
-            if (!Edge(w.at, d) || At(Beside(w.at, d)) != kInked) continue;
+            if (!((inked >> d) & 1)) continue;
             const double s1 = Straightness(d, hx, hy);
             if (s1 < 0.7) continue;
             const Point middle = Beside(w.at, d);
+            const uint8_t free = FreeWays(middle);
             for (int e = 0; e < 8; ++e) {
-                if (!Edge(middle, e) || At(Beside(middle, e)) != kFree) continue;
+                if (!((free >> e) & 1)) continue;
                 const double s2 = Straightness(e, hx, hy);
                 if (s2 < 0.7) continue;
                 if (first < 0 || s1 + s2 > best + 1e-9) first = d, second = e, best = s1 + s2;
@@ -168,9 +207,9 @@ private:
         w.Heading(hx, hy);
         int best = -1;
         double bestStraight = 0;
+        const uint8_t inked = InkedWays(w.at);
         for (int d = 0; d < 8; ++d) {
-            if (!Edge(w.at, d) || At(Beside(w.at, d)) != kInked) continue;
-            if (TurnsBack(d, w.last)) continue;
+            if (!((inked >> d) & 1) || TurnsBack(d, w.last)) continue;
             const Point q{w.at.x + kDx[d], w.at.y + kDy[d]};
             bool own = false;
             for (size_t k = line.size() >= 4 ? line.size() - 4 : 0; k < line.size(); ++k) own = own || line[k] == q;
@@ -238,9 +277,9 @@ private:
         return line;
     }
 
-    int w_, h_, row_;
-    std::ptrdiff_t offset_[8];
-    std::vector<uint8_t> state_, ways_;
+    const VectorPicture& picture_;
+    int w_, h_;
+    std::vector<uint64_t> inked_;
 };
 
 }  // namespace

@@ -29,15 +29,17 @@ public:
         for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
         live_.assign(start_.size() - 1, 0);
         items_.resize(ends.size());
+        points_.resize(ends.size());
         for (size_t i = 0; i < ends.size(); ++i) {
             const size_t c = CellOf(ends[i]);
+            points_[start_[c] + live_[c]] = ends[i];
             items_[start_[c] + live_[c]++] = static_cast<uint32_t>(i);
         }
     }
 
-    // Calls take(index, distance) for the live ends ring by ring out from
-    // `p` until enough(d) says that ends d or more away cannot matter; take
-    // returns false for an end to take out.
+    // Calls take(index, squared distance) for the live ends ring by ring
+    // out from `p` until enough(d) says that ends d or more away cannot
+    // matter; take returns false for an end to take out.
     template <class Take, class Enough>
     void Around(Point p, Take take, Enough enough)
     {
@@ -53,10 +55,13 @@ public:
             auto visit = [&](int64_t gx, int64_t gy) {
                 if (gx < 0 || gy < 0 || gx >= columns_ || gy >= rows_) return;
                 const size_t c = static_cast<size_t>(gy * columns_ + gx);
+                const uint32_t first = start_[c];
                 for (uint32_t k = 0; k < live_[c];) {
-                    const uint32_t end = items_[start_[c] + k];
-                    if (!take(end, Distance(p, ends_[end]))) {
-                        items_[start_[c] + k] = items_[start_[c] + --live_[c]];
+                    const double dx = double(points_[first + k].x) - p.x, dy = double(points_[first + k].y) - p.y;
+                    if (!take(items_[first + k], dx * dx + dy * dy)) {
+                        const uint32_t last = first + --live_[c];
+                        items_[first + k] = items_[last];
+                        points_[first + k] = points_[last];
                     } else {
                         ++k;
                     }
@@ -82,6 +87,7 @@ private:
     double cell_ = 1, x0_ = 0, y0_ = 0;
     int64_t columns_ = 0, rows_ = 0;
     std::vector<uint32_t> start_, live_, items_;
+    std::vector<Point> points_;  // each item's end, kept beside it
 };
 
 std::vector<Point> EndsOf(const std::vector<Stroke>& strokes)
@@ -127,12 +133,12 @@ std::vector<Stroke> NearestFirst(std::vector<Stroke> strokes)
         double bestDistance = 0;
         grid.Around(
             pen,
-            [&](uint32_t end, double d) {
+            [&](uint32_t end, double d2) {
                 if (taken[end / 2]) return false;
-                if (best < 0 || d < bestDistance || (d == bestDistance && end < best)) best = end, bestDistance = d;
+                if (best < 0 || d2 < bestDistance || (d2 == bestDistance && end < best)) best = end, bestDistance = d2;
                 return true;
             },
-            [&](double nearest) { return best >= 0 && bestDistance < nearest; });
+            [&](double nearest) { return best >= 0 && bestDistance < nearest * nearest; });
         Stroke next = std::move(strokes[static_cast<size_t>(best) / 2]);
         taken[static_cast<size_t>(best) / 2] = true;
         if (best % 2 == 1) std::reverse(next.begin(), next.end());
@@ -237,25 +243,27 @@ private:
     {
         // A move shortens the travel only where a new hop is shorter than
         // the one it replaces: the ends within this hop of its two ends.
-        const double hop = Hop(i);
+        const double hop = Hop(i), hop2 = hop * hop;
         bool moved = false;
         if (i > 0)
             grid_.Around(
                 EndOf(i - 1),
-                [&](uint32_t c, double d) {
-                    if (moved || d >= hop) return true;
+                [&](uint32_t c, double d2) {
+                    if (moved || d2 >= hop2) return true;
                     const size_t j = place_[c / 2];
-                    if (c == EndId(j)) moved = j >= i ? TryTurn(i, j) : j + 1 < i && TryTurn(j + 1, i - 1);
+                    if (c != EndId(j)) return true;
+                    moved = j >= i ? TryTurn(i, j) : j + 1 < i && TryTurn(j + 1, i - 1);
                     return true;
                 },
                 [&](double nearest) { return moved || nearest >= hop; });
         if (moved) return true;
         grid_.Around(
             StartOf(i),
-            [&](uint32_t c, double d) {
-                if (moved || d >= hop) return true;
+            [&](uint32_t c, double d2) {
+                if (moved || d2 >= hop2) return true;
                 const size_t j = place_[c / 2];
-                if (c == StartId(j) && j != i) moved = j > i ? TryTurn(i, j - 1) : TryTurn(j, i - 1);
+                if (c != StartId(j) || j == i) return true;
+                moved = j > i ? TryTurn(i, j - 1) : TryTurn(j, i - 1);
                 return true;
             },
             [&](double nearest) { return moved || nearest >= hop; });
@@ -279,9 +287,9 @@ private:
             // The nearest ends that could pay for the move, a few of them.
             grid_.Around(
                 e,
-                [&](uint32_t c, double d) {
+                [&](uint32_t c, double d2) {
                     const size_t at = place_[c / 2];
-                    if (moved || d >= out || tried >= k_ || (at >= p && at <= last)) return true;
+                    if (moved || d2 >= out * out || tried >= k_ || (at >= p && at <= last)) return true;
                     ++tried;
                     // After `at`, entered at e; or before it, left at e.
                     const bool after = c == EndId(at);

@@ -7,13 +7,13 @@
 #include "raster/line_rule.h"
 
 VectorPicture::VectorPicture(int width, int height)
-    : width_(width), height_(height), lit_(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
+    : width_(width), height_(height), lit_((static_cast<size_t>(width) * static_cast<size_t>(height) + 63) / 64, 0)
 {}
 
 uint64_t VectorPicture::LitPixels() const
 {
     uint64_t count = 0;
-    for (uint8_t b : lit_) count += b;
+    for (uint64_t word : lit_) count += static_cast<uint64_t>(__builtin_popcountll(word));
     return count;
 }
 
@@ -36,10 +36,10 @@ void VectorPicture::AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     const int64_t threshold = -steps.Bias();
     const int64_t stepUp = 2 * steps.minor - 2 * steps.major;
     const int64_t stepFlat = 2 * steps.minor;
-    uint8_t* bits = lit_.data();
+    uint64_t* bits = lit_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
     for (int64_t n = kHi - kLo + 1; n > 0; --n) {
-        bits[at] = 1;
+        bits[at >> 6] |= uint64_t{1} << (at & 63);
         if (err > threshold) {
             at += minorStep;
             err += stepUp;
@@ -54,9 +54,12 @@ void VectorPicture::AddFarLine(FarPoint from, FarPoint to)
 {
     ++linesAdded_;
     const farline::FarRun run(from, to, width_, height_);
-    uint8_t* bits = lit_.data();
+    uint64_t* bits = lit_.data();
     const std::ptrdiff_t row = width_;
-    run.Each([&](int64_t x, int64_t y) { bits[static_cast<std::ptrdiff_t>(y) * row + x] = 1; });
+    run.Each([&](int64_t x, int64_t y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + x;
+        bits[at >> 6] |= uint64_t{1} << (at & 63);
+    });
 }
 
 void VectorSink::FarLineTo(FarPoint end)

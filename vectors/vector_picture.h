@@ -2,8 +2,9 @@
 #pragma once
 // The picture in vectors starts from what the area shows: the pixels every
 // line lights by the canvas's rule, cut to the area, without the area's
-// background and frame. Held a byte a pixel, so that it is bounded by the
-// area however many lines the walk draws over one another.
+// background and frame. Held a bit a pixel, so that it is bounded by the
+// area however many lines the walk draws over one another, and costs a
+// thirty-second of the area's raster.
 #include <cstdint>
 #include <vector>
 
@@ -21,16 +22,20 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    bool Lit(int x, int y) const { return lit_[static_cast<size_t>(y) * width_ + x] != 0; }
-    // A byte a pixel, row by row: 1 where lit, 0 where not.
-    const std::vector<uint8_t>& Mask() const { return lit_; }
+    bool Lit(int x, int y) const
+    {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+        return (lit_[at >> 6] >> (at & 63)) & 1;
+    }
+    // The bits themselves, pixel y * width + x at bit (at & 63) of word at >> 6.
+    const std::vector<uint64_t>& Bits() const { return lit_; }
     uint64_t LitPixels() const;
     uint64_t LinesAdded() const { return linesAdded_; }
 
 private:
     int width_, height_;
     uint64_t linesAdded_ = 0;
-    std::vector<uint8_t> lit_;
+    std::vector<uint64_t> lit_;  // a bit a pixel, row after row
 };
 
 // Takes the lines a canvas draws into a picture; lets the walk jump over

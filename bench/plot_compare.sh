@@ -4,8 +4,8 @@
 # comparison: npm's optimize-paths (the reordering and merging a popular
 # plotter driver uses), given the drawing's whole path, each line a path of
 # its own, then `reorder` and `merge` (tolerance 0.5), under node. Prints its
-# time, the paths it leaves and their pen-up travel from (0, 0), as
-# plot_bench measures ours, then plot_bench's own table.
+# time, the paths it leaves, their length drawn and their pen-up travel from
+# (0, 0), as plot_bench measures ours, then plot_bench's own table.
 #
 # A tool for this comparison only, never a dependency of the program: it is
 # fetched from the npm registry into a temporary folder, which needs the
@@ -33,16 +33,18 @@ for (let i = 2; i + 1 < numbers.length; i += 2)
 const start = process.hrtime.bigint();
 const done = merge(reorder(paths), 0.5);
 const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-let travel = 0, pen = { x: 0, y: 0 };
+let travel = 0, down = 0, pen = { x: 0, y: 0 };
 for (const p of done) {
   travel += Math.hypot(p[0].x - pen.x, p[0].y - pen.y);
+  for (let i = 1; i < p.length; ++i) down += Math.hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
   pen = p[p.length - 1];
 }
-console.log(`${paths.length} | ${done.length} | ${travel.toFixed(0)} | ${seconds.toFixed(3)}`);
+console.log(`${paths.length} | ${done.length} | ${down.toFixed(0)} | ${travel.toFixed(0)} | ${seconds.toFixed(3)}`);
 JS
 
 sixty=$(printf 'F%.0s' $(seq 60))
 drawings=()
+for p in 0 1 2 3 4 5 6 7; do drawings+=("preset $p|--preset $p"); done
 for p in 0 1 2 3 4 5 6 7; do drawings+=("preset $p, 9 iterations|--preset $p --iterations 9"); done
 drawings+=("60 F, 9 iterations|--preset 7 --word $sixty --iterations 9")
 drawings+=("preset 2, 9 iterations, zoomed 64x at (330, 260)|--preset 2 --iterations 9 --view 64,-20802,-16389")
@@ -50,8 +52,8 @@ drawings+=("preset 6, 9 iterations, 1600x1200|--preset 6 --iterations 9 --size 1
 
 echo "optimize-paths 1.2.2 (reorder, then merge), given each drawing's whole path:"
 echo
-echo "| drawing | lines given | paths left | pen-up travel | time (s) |"
-echo "|---|---|---|---|---|"
+echo "| drawing | lines given | paths left | pen-down | pen-up travel | time (s) |"
+echo "|---|---|---|---|---|---|"
 for entry in "${drawings[@]}"; do
   name=${entry%%|*}
   args=${entry#*|}
@@ -60,7 +62,7 @@ for entry in "${drawings[@]}"; do
   if "$render" $args --max-size 200M -f path -o "$work/path.txt" 2>"$work/error"; then
     echo "| $name | $(node --max-old-space-size=8000 "$work/optimise.js" "$work/path.txt") |"
   else
-    echo "| $name | (not given: $(tr -d '\n' <"$work/error" | sed 's/^fractal-render: //')) | | | |"
+    echo "| $name | (not given: $(tr -d '\n' <"$work/error" | sed 's/^fractal-render: //')) | | | | |"
   fi
 done
 echo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/writers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -45,7 +46,7 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
 // and the pictures encoded. A reader gone from a pipe ends the program as
 // it would have ended it at that write, once the temporaries are gone;
 // before a picture is encoded for nothing.
-void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
+void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, RenderHost& host,
                    Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin, const Paper& paper)
 {
     const std::string note = walkStopped ? StoppedNote(host.linesDrawn, host.linesTotal) : "";
@@ -70,6 +71,10 @@ void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, 
             output.error = errno != 0 ? errno : EIO;
     }
     dieIfAPipeIsGone();
+    // The pictures in vectors need room of their own, which the largest
+    // area's raster would leave too little of.
+    const bool plots = std::any_of(outputs.begin(), outputs.end(), [](const Output& o) { return o.plot != nullptr; });
+    if (plots) host.canvas = Canvas(1, 1);
     for (Output& output : outputs) {
         if (!output.plot) continue;
         // The command line that draws it again (the same bytes under any

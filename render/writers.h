@@ -52,6 +52,7 @@ void StartWriters(std::vector<Output>& outputs, const DrawingRequest& request, R
 
 // The writers ended (a path cut by an interruption says so at its end:
 // `walkStopped` when the walk itself was), and the pictures encoded: the
-// turntable's frames when `spin` has them, a picture in vectors on `paper`.
-void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, const RenderHost& host,
+// turntable's frames when `spin` has them, a picture in vectors on `paper`
+// once the area's raster, no longer needed, is freed for it.
+void FinishWriting(std::vector<Output>& outputs, const DrawingRequest& request, RenderHost& host,
                    Interrupts& interrupts, bool walkStopped, const AnimatedPng* spin, const Paper& paper);

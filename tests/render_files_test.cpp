@@ -247,6 +247,14 @@ std::vector<Case> HostileCases()
          {"memory"},
          false,
          true},
+        // With the picture in vectors too, within the manual's bound.
+        {"plot_largest_area",
+         "(ulimit -v $((1100 * 1024)) && $R --preset 6 --iterations 9 --size 16384x16384 -o t.png -o t.plot.svg; "
+         "echo status $?); head -c 5 t.plot.svg; echo",
+         {"status 0\n<?xml\n"},
+         {"memory"},
+         false,
+         true},
         // Without /proc the machine's setting cannot be read: taken as on.
         {"protected_link_without_proc",
          "echo good >victim.png && mkdir -m 1777 sticky && ln -s ../victim.png sticky/out.png && "

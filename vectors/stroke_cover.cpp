@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -173,29 +174,43 @@ private:
         return best;
     }
 
-    // Across one inked pixel to a free one beyond, as a line crosses
-    // another: both steps within 45 degrees of the heading.
-    bool Bridge(const Walker& w, int& first, int& second) const
+    // Across inked pixels (up to kMostAcross of them) to a free one
+    // beyond, as a line crosses another, even at a slant: every step within
+    // 45 degrees of the heading; across as few as will do, then as straight
+    // as can be. The steps, or none.
+    static constexpr int kMostAcross = 3;
+    std::vector<int> Bridge(const Walker& w) const
     {
         double hx, hy;
         w.Heading(hx, hy);
-        double best = 0;
-        first = -1;
-        const uint8_t inked = InkedWays(w.at);
-        for (int d = 0; d < 8; ++d) {
-            if (!((inked >> d) & 1)) continue;
-            const double s1 = Straightness(d, hx, hy);
-            if (s1 < 0.7) continue;
-            const Point middle = Beside(w.at, d);
-            const uint8_t free = FreeWays(middle);
-            for (int e = 0; e < 8; ++e) {
-                if (!((free >> e) & 1)) continue;
-                const double s2 = Straightness(e, hx, hy);
-                if (s2 < 0.7) continue;
-                if (first < 0 || s1 + s2 > best + 1e-9) first = d, second = e, best = s1 + s2;
+        std::vector<int> path, best;
+        double bestScore = 0;
+        // Depth-first to `across` inked pixels, then one free.
+        std::function<void(Point, int, double)> explore = [&](Point p, int across, double score) {
+            if (across == 0) {
+                const uint8_t free = FreeWays(p);
+                for (int d = 0; d < 8; ++d) {
+                    if (!((free >> d) & 1)) continue;
+                    const double s = Straightness(d, hx, hy);
+                    if (s < 0.7 || (!best.empty() && score + s <= bestScore + 1e-9)) continue;
+                    best = path;
+                    best.push_back(d);
+                    bestScore = score + s;
+                }
+                return;
             }
-        }
-        return first >= 0;
+            const uint8_t inked = InkedWays(p);
+            for (int d = 0; d < 8; ++d) {
+                if (!((inked >> d) & 1)) continue;
+                const double s = Straightness(d, hx, hy);
+                if (s < 0.7) continue;
+                path.push_back(d);
+                explore(Beside(p, d), across - 1, score + s);
+                path.pop_back();
+            }
+        };
+        for (int across = 1; across <= kMostAcross && best.empty(); ++across) explore(w.at, across, 0);
+        return best;
     }
 
     // An inked pixel the stroke may end on, joining what is drawn there:
@@ -232,13 +247,13 @@ private:
                 line.push_back(w.at);
                 continue;
             }
-            int first, second;
-            if (!Bridge(w, first, second)) break;
-            w.Step(first);
-            line.push_back(w.at);
-            w.Step(second);
+            const std::vector<int> across = Bridge(w);
+            if (across.empty()) break;
+            for (int step : across) {
+                w.Step(step);
+                line.push_back(w.at);
+            }
             Ink(w.at);
-            line.push_back(w.at);
         }
         return line;
     }

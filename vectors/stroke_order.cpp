@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <cstdint>
 
 namespace {
@@ -178,6 +179,51 @@ public:
         }
     }
 
+    // The travel with the pen up, from the top left corner.
+    double Travel() const
+    {
+        double sum = 0;
+        for (size_t k = 0; k < n_; ++k) sum += Hop(k);
+        return sum;
+    }
+
+    // Kicks out of where the moves stopped: three pieces of the order
+    // swapped about (a double bridge, which no 2-opt move undoes), the
+    // strokes at the new hops looked at again; kept only where the travel
+    // then is shorter. `kicks` times, by a fixed sequence of draws.
+    void Shake(int kicks, size_t budget)
+    {
+        if (n_ < 8) return;
+        std::mt19937_64 draws(n_);
+        double travel = Travel();
+        for (int kick = 0; kick < kicks; ++kick) {
+            const std::vector<uint32_t> order = order_;
+            const std::vector<uint8_t> turned = turned_;
+            // Short pieces, near one another, as most of a good order's
+            // faults are.
+            const size_t span = std::min<size_t>(n_ - 1, 50);
+            const size_t a = 1 + draws() % (n_ - span);
+            size_t cuts[3] = {a + draws() % span, a + draws() % span, a + draws() % span};
+            std::sort(cuts, cuts + 3);
+            if (cuts[0] == cuts[1] || cuts[1] == cuts[2]) continue;
+            std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(cuts[0]),
+                        order_.begin() + static_cast<std::ptrdiff_t>(cuts[1]),
+                        order_.begin() + static_cast<std::ptrdiff_t>(cuts[2]));
+            for (size_t k = cuts[0]; k < cuts[2]; ++k) place_[order_[k]] = static_cast<uint32_t>(k);
+            const size_t moved = cuts[2] - cuts[1];  // where the middle now starts
+            for (size_t k : {cuts[0] - 1, cuts[0], cuts[0] + moved - 1, cuts[0] + moved, cuts[2] - 1, cuts[2]})
+                QueuePlace(k);
+            Run(budget);
+            const double now = Travel();
+            if (now < travel - kGain) {
+                travel = now;
+                continue;
+            }
+            order_ = order, turned_ = turned;
+            for (size_t k = 0; k < n_; ++k) place_[order_[k]] = static_cast<uint32_t>(k);
+        }
+    }
+
     std::vector<Stroke> Result(std::vector<Stroke>& ordered) const
     {
         std::vector<Stroke> result;
@@ -342,11 +388,12 @@ private:
 
 }  // namespace
 
-void ShortenTravel(std::vector<Stroke>& ordered, size_t tries, int rounds)
+void ShortenTravel(std::vector<Stroke>& ordered, size_t tries, int rounds, int kicks)
 {
     if (ordered.size() < 2) return;
     Improver improver(ordered, tries);
     improver.Run(static_cast<size_t>(rounds));
+    improver.Shake(kicks, static_cast<size_t>(rounds));
     ordered = improver.Result(ordered);
 }
 
@@ -370,7 +417,11 @@ void FromNearerEnds(std::vector<Stroke>& ordered)
 std::vector<Stroke> Ordered(std::vector<Stroke> strokes)
 {
     std::vector<Stroke> ordered = NearestFirst(std::move(strokes));
-    ShortenTravel(ordered, 10, 50);
-    FromNearerEnds(ordered);
+    // Turning strokes to their nearer ends moves the order off where the
+    // moves stopped, and another pass finds more.
+    for (int pass = 0; pass < 2; ++pass) {
+        ShortenTravel(ordered, 10, 50, pass == 0 ? 0 : 100);
+        FromNearerEnds(ordered);
+    }
     return ordered;
 }

@@ -39,7 +39,13 @@ for (const p of done) {
   for (let i = 1; i < p.length; ++i) down += Math.hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
   pen = p[p.length - 1];
 }
-console.log(`${paths.length} | ${done.length} | ${down.toFixed(0)} | ${travel.toFixed(0)} | ${seconds.toFixed(3)}`);
+// On A4 with 10 mm margins, as plot_bench times ours: 25 mm/s down, 75 mm/s
+// up, 0.3 s a lift.
+const [w, h] = [Number(process.argv[3]), Number(process.argv[4])];
+const fit = (pw, ph) => Math.min((pw - 20) / w, (ph - 20) / h);
+const mm = Math.max(fit(297, 210), fit(210, 297));
+const minutes = (down * mm / 25 + travel * mm / 75 + 0.3 * done.length) / 60;
+console.log(`${paths.length} | ${done.length} | ${down.toFixed(0)} | ${travel.toFixed(0)} | ${minutes.toFixed(1)} min | ${seconds.toFixed(3)}`);
 JS
 
 sixty=$(printf 'F%.0s' $(seq 60))
@@ -52,17 +58,19 @@ drawings+=("preset 6, 9 iterations, 1600x1200|--preset 6 --iterations 9 --size 1
 
 echo "optimize-paths 1.2.2 (reorder, then merge), given each drawing's whole path:"
 echo
-echo "| drawing | lines given | paths left | pen-down | pen-up travel | time (s) |"
-echo "|---|---|---|---|---|---|"
+echo "| drawing | lines given | paths left | pen-down | pen-up travel | A4 time | time (s) |"
+echo "|---|---|---|---|---|---|---|"
 for entry in "${drawings[@]}"; do
   name=${entry%%|*}
   args=${entry#*|}
   # A path too large to write is left out, as it would be for the tool.
   # shellcheck disable=SC2086
   if "$render" $args --max-size 200M -f path -o "$work/path.txt" 2>"$work/error"; then
-    echo "| $name | $(node --max-old-space-size=8000 "$work/optimise.js" "$work/path.txt") |"
+    size=636x503
+    [[ $args =~ --size\ ([0-9]+x[0-9]+) ]] && size=${BASH_REMATCH[1]}
+    echo "| $name | $(node --max-old-space-size=8000 "$work/optimise.js" "$work/path.txt" "${size%x*}" "${size#*x}") |"
   else
-    echo "| $name | (not given: $(tr -d '\n' <"$work/error" | sed 's/^fractal-render: //')) | | | | |"
+    echo "| $name | (not given: $(tr -d '\n' <"$work/error" | sed 's/^fractal-render: //')) | | | | | |"
   fi
 done
 echo

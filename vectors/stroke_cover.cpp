@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -42,7 +43,8 @@ public:
                     const Point p{static_cast<int32_t>(at % static_cast<size_t>(w_)),
                                   static_cast<int32_t>(at / static_cast<size_t>(w_))};
                     if (pass == 0 && Ways(p) != 1) continue;
-                    strokes.push_back(From(p));
+                    Stroke stroke = From(p);
+                    if (!stroke.empty()) strokes.push_back(std::move(stroke));
                 }
         return strokes;
     }
@@ -105,6 +107,15 @@ private:
             if ((inked >> ((kDy[d] + 1) * 3 + kDx[d] + 1)) & 1) ways &= static_cast<uint8_t>(~(1 << d));
         return ways;
     }
+    // Whether a pixel next to p is inked by a stroke other than `own`.
+    bool BesideInk(Point p, const Stroke& own) const
+    {
+        unsigned inked = Around(p, &inked_) & ~(1u << 4);
+        for (Point q : own)
+            if (std::abs(q.x - p.x) <= 1 && std::abs(q.y - p.y) <= 1)
+                inked &= ~(1u << ((q.y - p.y + 1) * 3 + q.x - p.x + 1));
+        return inked != 0;
+    }
     uint8_t InkedWays(Point p) const { return WaysOf(Around(p, nullptr)) & ~FreeWays(p); }
     int Ways(Point p) const { return __builtin_popcount(WaysOf(Around(p, nullptr))); }
     static Point Beside(Point p, int d) { return {p.x + kDx[d], p.y + kDy[d]}; }
@@ -126,21 +137,30 @@ private:
         return last >= 0 && turn >= 3 && turn <= 5;
     }
 
+    // The pen as it walks: where it is, its last step, and where it was
+    // the last kTrail steps, whose line it keeps to.
+    static constexpr int kTrail = 8;
     struct Walker {
         Point at;
-        int last = -1;        // the last step's direction
-        int steps[3] = {-1, -1, -1};  // the last three, for the heading
+        int last = -1;  // the last step's direction
+        Point trail[kTrail] = {};
+        int steps = 0;  // how many of trail hold a point
         void Step(int d)
         {
+            // A right angle is no line of the rule: a new line starts.
+            if (last >= 0 && (d - last + 8) % 4 == 2) steps = 0;
+            trail[steps % kTrail] = at;
+            ++steps;
             at = {at.x + kDx[d], at.y + kDy[d]};
             last = d;
-            steps[2] = steps[1], steps[1] = steps[0], steps[0] = d;
         }
+        // Where the pen was kTrail steps ago, or as far back as it goes.
+        Point Anchor() const { return steps == 0 ? at : trail[steps < kTrail ? 0 : steps % kTrail]; }
         void Heading(double& hx, double& hy) const
         {
-            hx = hy = 0;
-            for (int s : steps)
-                if (s >= 0) hx += kDx[s] * (s % 2 == 0 ? 1.0 : 1 / kDiagonal), hy += kDy[s] * (s % 2 == 0 ? 1.0 : 1 / kDiagonal);
+            const Point a = Anchor();
+            hx = at.x - a.x, hy = at.y - a.y;
+            if (hx == 0 && hy == 0 && last >= 0) hx = kDx[last], hy = kDy[last];
         }
     };
 
@@ -154,22 +174,36 @@ private:
         if (candidates == 0) return -1;
         // Along a line there is one way on.
         if ((candidates & (candidates - 1)) == 0) return __builtin_ctz(static_cast<unsigned>(candidates));
+        // Nearest the line the pen has come along, as a line of the rule
+        // stays within half a pixel of its own; then the straightest; then
+        // the one with the fewest free pixels around.
         double hx, hy;
         w.Heading(hx, hy);
+        const double length = std::sqrt(hx * hx + hy * hy);
+        const Point anchor = w.Anchor();
         int best = -1;
-        double bestStraight = 0;
+        double bestOff = 0, bestStraight = 0;
         int bestAround = -1;  // worked out only for a tie
         for (int d = 0; d < 8; ++d) {
             if (!((candidates >> d) & 1)) continue;
+            const Point q = Beside(w.at, d);
+            const double off =
+                length == 0 ? 0 : std::fabs(hx * (q.y - anchor.y) - hy * (q.x - anchor.x)) / length;
             const double straight = Straightness(d, hx, hy);
-            if (best < 0 || straight > bestStraight + 1e-9) {
-                best = d, bestStraight = straight, bestAround = -1;
-                continue;
+            if (best >= 0) {
+                if (off > bestOff + 1e-9) continue;
+                if (off > bestOff - 1e-9) {
+                    if (straight < bestStraight - 1e-9) continue;
+                    if (straight < bestStraight + 1e-9) {
+                        if (bestAround < 0) bestAround = FreeAround(Beside(w.at, best));
+                        const int around = FreeAround(q);
+                        if (around >= bestAround) continue;
+                        best = d, bestOff = off, bestStraight = straight, bestAround = around;
+                        continue;
+                    }
+                }
             }
-            if (straight < bestStraight - 1e-9) continue;
-            if (bestAround < 0) bestAround = FreeAround(Beside(w.at, best));
-            const int around = FreeAround(Beside(w.at, d));
-            if (around < bestAround) best = d, bestStraight = straight, bestAround = around;
+            best = d, bestOff = off, bestStraight = straight, bestAround = -1;
         }
         return best;
     }
@@ -186,11 +220,12 @@ private:
         std::vector<int> path, best;
         double bestScore = 0;
         // Depth-first to `across` inked pixels, then one free.
-        std::function<void(Point, int, double)> explore = [&](Point p, int across, double score) {
+        // Each step also within 90 degrees of the one before.
+        std::function<void(Point, int, int, double)> explore = [&](Point p, int last, int across, double score) {
             if (across == 0) {
                 const uint8_t free = FreeWays(p);
                 for (int d = 0; d < 8; ++d) {
-                    if (!((free >> d) & 1)) continue;
+                    if (!((free >> d) & 1) || TurnsBack(d, last)) continue;
                     const double s = Straightness(d, hx, hy);
                     if (s < 0.7 || (!best.empty() && score + s <= bestScore + 1e-9)) continue;
                     best = path;
@@ -201,15 +236,15 @@ private:
             }
             const uint8_t inked = InkedWays(p);
             for (int d = 0; d < 8; ++d) {
-                if (!((inked >> d) & 1)) continue;
+                if (!((inked >> d) & 1) || TurnsBack(d, last)) continue;
                 const double s = Straightness(d, hx, hy);
                 if (s < 0.7) continue;
                 path.push_back(d);
-                explore(Beside(p, d), across - 1, score + s);
+                explore(Beside(p, d), d, across - 1, score + s);
                 path.pop_back();
             }
         };
-        for (int across = 1; across <= kMostAcross && best.empty(); ++across) explore(w.at, across, 0);
+        for (int across = 1; across <= kMostAcross && best.empty(); ++across) explore(w.at, w.last, across, 0);
         return best;
     }
 
@@ -271,12 +306,16 @@ private:
                     if (Point{start.x + kDx[d], start.y + kDy[d]} == forth[0]) return d;
                 return 0;
             }();
-            behind.last = behind.steps[0] = (first + 4) % 8;
+            behind.last = (first + 4) % 8;
         }
         Stroke back = Walk(behind);
         Stroke line(back.rbegin(), back.rend());
         line.push_back(start);
         line.insert(line.end(), forth.begin(), forth.end());
+        // A pixel or two beside ink already drawn lie on it: left out, they
+        // cost a lift and no more than a pixel of what the area shows.
+        if (line.size() <= 2 && std::all_of(line.begin(), line.end(), [&](Point p) { return BesideInk(p, line); }))
+            return {};
         // Joined at its ends to what is drawn there, so that a loop closes
         // and a line meets the one it met; a lone pixel joins one end only.
         const size_t fresh = line.size();

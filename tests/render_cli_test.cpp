@@ -933,15 +933,28 @@ TEST(RenderPlot, ARealRendererDrawsWhatThePngShows)
         Picture ours, theirs;
         ASSERT_TRUE(ReadPng(ReadFile(png), ours)) << drawing;
         EXPECT_EQ(text.find("V" + std::to_string(ours.height - 1) + ".5H0"), std::string::npos) << drawing;
-        // Every point of a path within the area's pixels.
+        // Every point of a path within the area's pixels; the length drawn,
+        // and no joint that turns back by more than 162 degrees.
+        double penDown = 0;
         for (size_t at = text.find("<path d=\"M"); at != std::string::npos; at = text.find("<path d=\"M", at + 1)) {
             const std::string d = text.substr(at + 10, text.find('"', at + 10) - at - 10);
+            if (d.find('h') != std::string::npos) continue;  // a dot
             std::string numbers;
-            for (char c : d) numbers += (c == 'L' || c == 'h') ? ' ' : c;
+            for (char c : d) numbers += c == 'L' ? ' ' : c;
             std::istringstream in(numbers);
+            std::vector<std::pair<double, double>> points;
             double x, y;
             while (in >> x >> y) {
                 ASSERT_TRUE(x >= -0.5 && y >= -0.5 && x <= ours.width - 0.5 && y <= ours.height - 0.5)
+                    << drawing << ": " << d;
+                points.push_back({x, y});
+            }
+            for (size_t i = 1; i < points.size(); ++i) {
+                const double ax = points[i].first - points[i - 1].first, ay = points[i].second - points[i - 1].second;
+                penDown += std::hypot(ax, ay);
+                if (i + 1 == points.size()) continue;
+                const double bx = points[i + 1].first - points[i].first, by = points[i + 1].second - points[i].second;
+                EXPECT_GT((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by)), std::cos(M_PI * 162 / 180))
                     << drawing << ": " << d;
             }
         }
@@ -968,6 +981,11 @@ TEST(RenderPlot, ARealRendererDrawsWhatThePngShows)
                 }
             return count;
         };
+        size_t lit = 0;
+        for (uint8_t g : unframed.gray) lit += g < 128;
+        if (lit > 0) {
+            EXPECT_LE(penDown / double(lit), 1.5) << drawing;
+        }
         EXPECT_EQ(far(theirs, 192, ours, 128), 0u) << drawing << ": ink far from the PNG's black";
         EXPECT_EQ(far(unframed, 128, theirs, 250), 0u) << drawing << ": black far from any ink";
     }

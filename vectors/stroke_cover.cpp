@@ -248,6 +248,45 @@ private:
         return best;
     }
 
+    // Along inked pixels, by the fewest steps up to kMostRetraced, to a
+    // free pixel: at a junction, a pixel or three of ink drawn twice for a
+    // lift of the pen saved, which costs a plotter what twenty pixels drawn
+    // do. No step turns back from the one before.
+    static constexpr int kMostRetraced = 3;
+    std::vector<int> Retrace(const Walker& w) const
+    {
+        struct Node {
+            Point at;
+            int last, parent, step;
+        };
+        std::vector<Node> nodes{{w.at, w.last, -1, -1}};
+        for (size_t head = 0, depth = 0, levelEnd = 1; head < nodes.size(); ++head) {
+            if (head == levelEnd) ++depth, levelEnd = nodes.size();
+            const Node n = nodes[head];
+            if (head > 0) {
+                const uint8_t free = FreeWays(n.at);
+                for (int d = 0; d < 8; ++d) {
+                    if (!((free >> d) & 1) || TurnsBack(d, n.last)) continue;
+                    std::vector<int> steps{d};
+                    for (int k = static_cast<int>(head); k > 0; k = nodes[static_cast<size_t>(k)].parent)
+                        steps.push_back(nodes[static_cast<size_t>(k)].step);
+                    std::reverse(steps.begin(), steps.end());
+                    return steps;
+                }
+            }
+            if (static_cast<int>(depth) >= kMostRetraced) continue;
+            const uint8_t inked = InkedWays(n.at);
+            for (int d = 0; d < 8; ++d) {
+                if (!((inked >> d) & 1) || TurnsBack(d, n.last)) continue;
+                const Point q = Beside(n.at, d);
+                bool seen = false;
+                for (const Node& m : nodes) seen = seen || m.at == q;
+                if (!seen) nodes.push_back({q, d, static_cast<int>(head), d});
+            }
+        }
+        return {};
+    }
+
     // An inked pixel the stroke may end on, joining what is drawn there:
     // within 90 degrees of the last step, and not the stroke's own last
     // pixels.
@@ -282,7 +321,8 @@ private:
                 line.push_back(w.at);
                 continue;
             }
-            const std::vector<int> across = Bridge(w);
+            std::vector<int> across = Bridge(w);
+            if (across.empty()) across = Retrace(w);
             if (across.empty()) break;
             for (int step : across) {
                 w.Step(step);

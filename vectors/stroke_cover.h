@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the area shows, covered once by a pen: strokes through the centres
-// of lit pixels that touch, each pixel passed by one stroke, a stroke going
-// on as straight as it can and never turning back on itself, then each
-// stroke straightened wherever a line stays within half a pixel of every
-// pixel it passes. Bounded by the area: a solid one is swept, not refused.
+// What the area shows, covered by a pen: strokes through the centres of lit
+// pixels that touch, each pixel drawn by one stroke, a stroke keeping to
+// the line it came along, crossing lines it meets, going on over a few
+// pixels already drawn rather than lifting the pen, never turning back on
+// itself; then each stroke straightened wherever a line stays within half
+// a pixel of every pixel it passes. Bounded by the area: a solid one is
+// swept, not refused.
 #include <cstddef>
 #include <vector>
 

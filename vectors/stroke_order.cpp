@@ -202,8 +202,10 @@ public:
             // Short pieces, near one another, as most of a good order's
             // faults are.
             const size_t span = std::min<size_t>(n_ - 1, 50);
-            const size_t a = 1 + draws() % (n_ - span);
-            size_t cuts[3] = {a + draws() % span, a + draws() % span, a + draws() % span};
+            // Drawn in 64 bits, so that every build makes the same order.
+            const uint64_t a = 1 + draws() % (n_ - span);
+            size_t cuts[3];
+            for (size_t& cut : cuts) cut = static_cast<size_t>(a + draws() % span);
             std::sort(cuts, cuts + 3);
             if (cuts[0] == cuts[1] || cuts[1] == cuts[2]) continue;
             std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(cuts[0]),

@@ -39,6 +39,9 @@ struct Drawing {
     DrawingRequest request;
 };
 
+// Step, alpha, beta, x, y, z: the fields that hold them.
+constexpr Field kNumbers[] = {Field::Edit3, Field::Edit4, Field::Edit8, Field::Edit5, Field::Edit6, Field::Edit7};
+
 Drawing Preset(const std::string& name, int preset, const std::string& iterations, const std::string& word = "")
 {
     Drawing d{name, DrawingRequest(PresetTexts(preset))};
@@ -260,7 +263,7 @@ int main(int argc, char** argv)
         {
             Drawing& d = drawings.back();
             const char* texts[] = {"9", "151", "45", "0", "450", "450"};
-            for (int k = 0; k < 6; ++k) d.request.fields[static_cast<int>(Field::Edit3) + k] = texts[k];
+            for (int k = 0; k < 6; ++k) d.request.fields[static_cast<int>(kNumbers[k])] = texts[k];
         }
         Drawing zoom = Preset("preset 2, 9 iterations, zoomed 64x at (330, 260)", 2, "9");
         zoom.request.view = {64, -64 * 330 + 318, -64 * 260 + 251};
@@ -273,7 +276,7 @@ int main(int argc, char** argv)
         drawings.push_back(dense);
         Drawing solid = Preset("F/-FF+*/--F- at 14 iterations (solid)", 7, "14", "F/-FF+*/--F-");
         const char* texts[] = {"60", "120", "67", "-204", "348", "521"};
-        for (int k = 0; k < 6; ++k) solid.request.fields[static_cast<int>(Field::Edit3) + k] = texts[k];
+        for (int k = 0; k < 6; ++k) solid.request.fields[static_cast<int>(kNumbers[k])] = texts[k];
         drawings.push_back(solid);
     }
     std::mt19937_64 dice(39);

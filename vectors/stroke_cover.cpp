@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -213,39 +212,46 @@ private:
     // 45 degrees of the heading; across as few as will do, then as straight
     // as can be. The steps, or none.
     static constexpr int kMostAcross = 3;
+    struct Steps {
+        int step[kMostAcross + 1];
+        int count = 0;
+    };
     std::vector<int> Bridge(const Walker& w) const
     {
         double hx, hy;
         w.Heading(hx, hy);
-        std::vector<int> path, best;
+        Steps path, best;
         double bestScore = 0;
-        // Depth-first to `across` inked pixels, then one free.
-        // Each step also within 90 degrees of the one before.
-        std::function<void(Point, int, int, double)> explore = [&](Point p, int last, int across, double score) {
-            if (across == 0) {
-                const uint8_t free = FreeWays(p);
-                for (int d = 0; d < 8; ++d) {
-                    if (!((free >> d) & 1) || TurnsBack(d, last)) continue;
-                    const double s = Straightness(d, hx, hy);
-                    if (s < 0.7 || (!best.empty() && score + s <= bestScore + 1e-9)) continue;
-                    best = path;
-                    best.push_back(d);
-                    bestScore = score + s;
-                }
-                return;
-            }
-            const uint8_t inked = InkedWays(p);
+        for (int across = 1; across <= kMostAcross && best.count == 0; ++across)
+            Explore(w.at, w.last, across, 0, hx, hy, path, best, bestScore);
+        return std::vector<int>(best.step, best.step + best.count);
+    }
+    // Depth first to `across` inked pixels, then one free; each step also
+    // within 90 degrees of the one before.
+    void Explore(Point p, int last, int across, double score, double hx, double hy, Steps& path, Steps& best,
+                 double& bestScore) const
+    {
+        if (across == 0) {
+            const uint8_t free = FreeWays(p);
             for (int d = 0; d < 8; ++d) {
-                if (!((inked >> d) & 1) || TurnsBack(d, last)) continue;
+                if (!((free >> d) & 1) || TurnsBack(d, last)) continue;
                 const double s = Straightness(d, hx, hy);
-                if (s < 0.7) continue;
-                path.push_back(d);
-                explore(Beside(p, d), d, across - 1, score + s);
-                path.pop_back();
+                if (s < 0.7 || (best.count != 0 && score + s <= bestScore + 1e-9)) continue;
+                best = path;
+                best.step[best.count++] = d;
+                bestScore = score + s;
             }
-        };
-        for (int across = 1; across <= kMostAcross && best.empty(); ++across) explore(w.at, w.last, across, 0);
-        return best;
+            return;
+        }
+        const uint8_t inked = InkedWays(p);
+        for (int d = 0; d < 8; ++d) {
+            if (!((inked >> d) & 1) || TurnsBack(d, last)) continue;
+            const double s = Straightness(d, hx, hy);
+            if (s < 0.7) continue;
+            path.step[path.count++] = d;
+            Explore(Beside(p, d), d, across - 1, score + s, hx, hy, path, best, bestScore);
+            --path.count;
+        }
     }
 
     // Along inked pixels, by the fewest steps up to kMostRetraced, to a
@@ -260,6 +266,9 @@ private:
             int last, parent, step;
         };
         std::vector<Node> nodes{{w.at, w.last, -1, -1}};
+        nodes.reserve(64);
+        static_assert((2 * kMostRetraced + 1) * (2 * kMostRetraced + 1) <= 64, "the seen pixels fit a word");
+        uint64_t seen = uint64_t{1} << (kMostRetraced * (2 * kMostRetraced + 1) + kMostRetraced);
         for (size_t head = 0, depth = 0, levelEnd = 1; head < nodes.size(); ++head) {
             if (head == levelEnd) ++depth, levelEnd = nodes.size();
             const Node n = nodes[head];
@@ -279,9 +288,11 @@ private:
             for (int d = 0; d < 8; ++d) {
                 if (!((inked >> d) & 1) || TurnsBack(d, n.last)) continue;
                 const Point q = Beside(n.at, d);
-                bool seen = false;
-                for (const Node& m : nodes) seen = seen || m.at == q;
-                if (!seen) nodes.push_back({q, d, static_cast<int>(head), d});
+                // Within kMostRetraced of the start: a bit each in a 7 x 7.
+                const int bit = (q.y - w.at.y + kMostRetraced) * (2 * kMostRetraced + 1) + q.x - w.at.x + kMostRetraced;
+                if ((seen >> bit) & 1) continue;
+                seen |= uint64_t{1} << bit;
+                nodes.push_back({q, d, static_cast<int>(head), d});
             }
         }
         return {};

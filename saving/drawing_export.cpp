@@ -17,22 +17,6 @@
 #include "text/printable.h"
 #include "vectors/vector_picture.h"
 
-namespace {
-
-// A stream that only counts what is written to it.
-FILE* OpenCounter(uint64_t& bytes)
-{
-    cookie_io_functions_t io{};
-    io.write = [](void* cookie, const char*, size_t n) -> ssize_t {
-        *static_cast<uint64_t*>(cookie) += n;
-        return static_cast<ssize_t>(n);
-    };
-    return fopencookie(&bytes, "w", io);
-}
-
-double Digits(double n) { return n < 10 ? 1 : std::floor(std::log10(n)) + 1; }
-
-}  // namespace
 
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason)
@@ -88,36 +72,4 @@ ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawi
     if (file.Commit(error)) return ExportOutcome::Written;
     reason = file.Reason();
     return ExportOutcome::Failed;
-}
-
-double ExportLines(const DrawingRequest& drawing)
-{
-    HeadlessHost host(drawing.width, drawing.height);
-    Fractal fractal(host);
-    Ready(fractal, drawing);
-    const double total = fractal.LinesTotal();
-    const double stopped = static_cast<double>(drawing.stoppedAt);
-    return drawing.stoppedAt != 0 && stopped < total ? stopped : total;
-}
-
-double EstimatedBytes(const std::string& program, const DrawingRequest& drawing, PathFormat format)
-{
-    const double lines = ExportLines(drawing);
-    const uint64_t sampled = lines < kEstimateSample ? static_cast<uint64_t>(lines) : kEstimateSample;
-    uint64_t bytes = 0;
-    FILE* counter = OpenCounter(bytes);
-    if (counter == nullptr) return 0;
-    bool written = false;
-    int reason = 0;
-    WritePath(
-        program, drawing, format, counter, [](uint64_t, double) { return true; }, sampled == 0 ? 1 : sampled, written,
-        reason);
-    std::fclose(counter);
-    if (lines <= static_cast<double>(sampled)) return static_cast<double>(bytes);  // the whole of it
-    // Later lines go further from the start, with more digits; an OBJ's
-    // vertex numbers grow to the digits of the last one.
-    const double perLine = static_cast<double>(bytes) / static_cast<double>(sampled);
-    const double longerNumbers = format == PathFormat::Obj ? Digits(lines) - Digits(static_cast<double>(sampled)) : 0;
-    const double margin = format == PathFormat::Obj ? kObjEstimateMargin : kSvgEstimateMargin;
-    return lines * (perLine * margin + longerNumbers);
 }

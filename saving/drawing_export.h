@@ -23,15 +23,3 @@ ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& dr
 // `paper`, made as ExportDrawing makes a path.
 ExportOutcome ExportPlot(const std::string& program, const DrawingRequest& drawing, const Paper& paper,
                          const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason);
-
-// The lines an export of the drawing walks: all of them, or as many as were
-// drawn before it was stopped; 0 when its fields are refused.
-double ExportLines(const DrawingRequest& drawing);
-
-// What the export would take, erring high: its first kEstimateSample lines
-// written to a counter, and the rest taken as that many bytes a line and a
-// margin more (pixels, in SVG or text, wander into more digits than OBJ's
-// coordinates gain), an OBJ's vertex numbers as long as the last one's.
-constexpr uint64_t kEstimateSample = 1 << 16;
-constexpr double kSvgEstimateMargin = 1.25, kObjEstimateMargin = 1.1;
-double EstimatedBytes(const std::string& program, const DrawingRequest& drawing, PathFormat format);

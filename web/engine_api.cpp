@@ -179,6 +179,25 @@ EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, dou
 
 EMSCRIPTEN_KEEPALIVE const char* fr_exported() { return exported.data(); }
 
+// What a path export (0 SVG, 2 OBJ) would take, as fractal-render estimates
+// it before it walks; the picture in vectors (1) is bounded by the area.
+EMSCRIPTEN_KEEPALIVE double fr_export_size(const char* texts, char decimalSeparator, double scale, double offsetX,
+                                           double offsetY, double across, double tilt, int format)
+{
+    if (format == 1) return 0;
+    const DrawingRequest drawing =
+        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, kAreaWidth, kAreaHeight);
+    return EstimatedBytes(kRenderer, drawing, format == 0 ? PathFormat::Svg : PathFormat::Obj);
+}
+
+// A size as fractal-render says it ("183 PB"), with this decimal separator.
+EMSCRIPTEN_KEEPALIVE const char* fr_size_text(double bytes, char decimalSeparator)
+{
+    static std::string text;
+    text = progress::Size(bytes, std::string(1, decimalSeparator));
+    return text.c_str();
+}
+
 // The view that shows the whole drawing in an area of the given size, as
 // the window's fit finds it (the same work, the same margin): fr_fitted
 // holds SCALE, OX, OY. False when its box cannot be found quickly.

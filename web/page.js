@@ -16,7 +16,9 @@ const kTexts = {
   sk: {
     word: 'Slovo', iterations: 'Počet iterácií :', step: 'Dlžka F :', alpha: 'Uhol  alfa :', beta: 'Uhol beta :',
     draw: 'Kresli ', stop: 'Zastaviť', save: 'Uložiť:', savePath: 'SVG (cesta)', savePlot: 'SVG (obraz)',
-    tooLarge: 'Taký papier nepoznám.', paper: 'Papier:', noPaper: 'bez papiera', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
+    tooLarge: 'Taký papier nepoznám.', paper: 'Papier:', noPaper: 'bez papiera',
+    exportTooLarge: (name, size, most) => `Súbor ${name} by mal asi ${size}; stránka uloží najviac ${most}. ` +
+      'Uložte ho programom fractal-render.', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
@@ -28,7 +30,9 @@ const kTexts = {
   en: {
     word: 'Word', iterations: 'Iterations :', step: 'Length of F :', alpha: 'Angle alpha :', beta: 'Angle beta :',
     draw: 'Draw', stop: 'Stop', save: 'Save:', savePath: 'SVG (path)', savePlot: 'SVG (picture)',
-    tooLarge: 'Unknown paper.', paper: 'Paper:', noPaper: 'no paper', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
+    tooLarge: 'Unknown paper.', paper: 'Paper:', noPaper: 'no paper',
+    exportTooLarge: (name, size, most) => `${name} would take about ${size}; the page saves at most ${most}. ` +
+      'Save it with fractal-render.', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
@@ -98,6 +102,10 @@ function startWorker() {
   worker.onmessage = (event) => answer(event.data);
 }
 startWorker();
+// Saving has a worker of its own, so that drawing and the presets go on
+// while a file is made.
+const exporter = new Worker('worker.js');
+exporter.onmessage = (event) => answer(event.data);
 
 function answer(d) {
   if (d.preset) return presetArrived(d.preset);
@@ -105,7 +113,10 @@ function answer(d) {
     if (!d.fitted) return say(kTexts[language].unbounded);
     return sightChanged(engine._fr_sight_change(d.fitted[0], d.fitted[1], d.fitted[2], turn.across, turn.tilt, 1));
   }
-  if (d.exported !== undefined) return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
+  if (d.exported !== undefined) {
+    if (d.refused) return say(kTexts[language].exportTooLarge(d.name, d.refused, d.most));
+    return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
+  }
   if (!running || d.id !== running.id) return;
   if (d.shape) shape = { fields: running.fields, points: d.shape };
   if (d.growing) {
@@ -383,8 +394,9 @@ function offer(bytes, name) {
 function saveAs(format, name) {
   if (!drawn) return;
   // The paper goes into the picture in vectors only, as --paper does.
-  worker.postMessage({ format, name, fields: drawn, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
-                       turn: [turn.across, turn.tilt], paper: format === 1 ? $('paper').value : '' });
+  exporter.postMessage({ format, name, fields: drawn, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
+                         turn: [turn.across, turn.tilt], paper: format === 1 ? $('paper').value : '',
+                         sizeDecimal: kTexts[language].locale === 'sk' ? ',' : '.' });
 }
 $('savePng').addEventListener('click', () => { if (shownPixels) offer(pngOf(shownPixels, area.width, area.height), 'kresba.png'); });
 $('saveSvg').addEventListener('click', () => saveAs(0, 'kresba.svg'));

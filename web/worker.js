@@ -32,11 +32,25 @@ function shape() {
   return count > 0 ? engine.HEAPF32.slice(at, at + 3 * count) : null;
 }
 
+// The largest path the page makes: it is held in memory twice over, in the
+// engine and in the download.
+const kMostExported = 250e6;
+
 self.onmessage = async (event) => {
   await ready;
   const d = event.data;
   if (d.format !== undefined) {
     engine.carryOn = null;
+    // A path is estimated first, as fractal-render estimates it, and one
+    // larger than the page can hold is refused before it is walked.
+    const estimate = withTexts(d.fields, (at) => engine._fr_export_size(at, d.decimal.charCodeAt(0), d.view[0],
+                                                                         d.view[1], d.view[2], d.turn[0], d.turn[1],
+                                                                         d.format));
+    if (estimate > kMostExported) {
+      const text = (bytes) => engine.UTF8ToString(engine._fr_size_text(bytes, d.sizeDecimal.charCodeAt(0)));
+      self.postMessage({ exported: d.format, name: d.name, refused: text(estimate), most: text(kMostExported) });
+      return;
+    }
     const size = withTexts(d.fields, (at) => withTexts([d.paper || ''], (paper) =>
       engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1], d.format,
                         paper)));

@@ -168,6 +168,21 @@ async function main() {
           'the picture in vectors on A4 downloaded is fractal-render --paper=A4\'s, byte for byte');
     await page.select('#paper', '');
 
+    // A path far too large for the page is refused at once with its size,
+    // and nothing is downloaded; drawing goes on.
+    const huge = new URLSearchParams({ word: 'F'.repeat(60), iterations: '9', step: '1', alpha: '90', beta: '90',
+                                       x: '0', y: '250', z: '250' }).toString();
+    await drawnAfter(() => page.evaluate((h) => { location.hash = h; }, huge));
+    const files = fs.readdirSync(downloads).length;
+    await page.click('#saveSvg');
+    await page.waitForFunction(() => /PB/.test(document.getElementById('message').textContent) &&
+                                     !document.getElementById('message').hidden, { timeout: 10000 });
+    check(/kresba\.svg by mal asi [0-9,]+ PB; stránka uloží najviac 250 MB/.test(await page.$eval('#message', (e) => e.textContent)) &&
+          fs.readdirSync(downloads).length === files,
+          'a path of 10^16 lines is refused with its size, and nothing downloaded');
+    await drawnAfter(() => page.click('#up'));
+    check(true, 'the page draws on after a refused download');
+
     // A wheel notch keeps the point under the pointer.
     const box = await page.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
     const before = await page.evaluate(() => window.pageState().view);

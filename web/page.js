@@ -19,6 +19,7 @@ const kTexts = {
     tooLarge: 'Taký papier nepoznám.', paper: 'Papier:', noPaper: 'bez papiera',
     exportTooLarge: (name, size, most) => `Súbor ${name} by mal asi ${size}; stránka uloží najviac ${most}. ` +
       'Uložte ho programom fractal-render.', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
+    next: 'nasledujúca predloha', previous: 'predchádzajúca predloha', area: 'Kresba L-systému',
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
@@ -33,6 +34,7 @@ const kTexts = {
     tooLarge: 'Unknown paper.', paper: 'Paper:', noPaper: 'no paper',
     exportTooLarge: (name, size, most) => `${name} would take about ${size}; the page saves at most ${most}. ` +
       'Save it with fractal-render.', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
+    next: 'next preset', previous: 'previous preset', area: 'L-system drawing',
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
@@ -45,8 +47,15 @@ const kTexts = {
 const $ = (id) => document.getElementById(id);
 const area = $('area');
 const context = area.getContext('2d');
-// The window's language; the switch gives English.
-let language = 'sk';
+// The window's language, or the one chosen on an earlier visit; the switch
+// gives English.
+let language = (() => {
+  try {
+    return localStorage.getItem('language') === 'en' ? 'en' : 'sk';
+  } catch (e) {
+    return 'sk';
+  }
+})();
 let drawn = null;  // the field texts of the drawing shown
 let preset = 7;
 let previewing = false;
@@ -208,11 +217,15 @@ function loadPreset(n) {
   worker.postMessage({ preset });
 }
 
+// A newer message is shown its whole time: the timer of an earlier one is
+// dropped.
+let sayTimer = 0;
 function say(text) {
   const box = $('message');
   box.textContent = text;
   box.hidden = false;
-  setTimeout(() => { box.hidden = true; }, 2500);
+  clearTimeout(sayTimer);
+  sayTimer = setTimeout(() => { box.hidden = true; }, 2500);
 }
 
 // ---- The view and the turn -------------------------------------------------------
@@ -414,6 +427,13 @@ $('axonometric').addEventListener('click', () => sightChanged(engine._fr_sight_a
 
 // ---- Controls and language --------------------------------------------------------------
 $('Button1').addEventListener('click', () => draw(fields()));
+// Enter in a field draws, as the draw button does.
+kFields.forEach((id) => $(id).addEventListener('keydown', (e) => {
+  if (e.key === 'Enter') {
+    e.preventDefault();
+    draw(fields());
+  }
+}));
 $('stop').addEventListener('click', stop);
 $('up').addEventListener('click', () => loadPreset(preset + 1));
 $('down').addEventListener('click', () => loadPreset(preset - 1));
@@ -425,7 +445,15 @@ function setLanguage(which) {
   document.documentElement.lang = which;
   document.querySelectorAll('[data-text]').forEach((e) => { e.textContent = t[e.dataset.text]; });
   $('language').textContent = t.language;
+  $('up').setAttribute('aria-label', t.next);
+  $('down').setAttribute('aria-label', t.previous);
+  $('area').setAttribute('aria-label', t.area);
   $('legend').textContent = t.legend.join('\n');
+  try {
+    localStorage.setItem('language', which);  // the language a visitor chose, for the next visit
+  } catch (e) {
+    // Storage refused (a private window): the choice lasts this visit.
+  }
   showCaption();
 }
 

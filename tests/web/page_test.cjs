@@ -183,6 +183,28 @@ async function main() {
     await drawnAfter(() => page.click('#up'));
     check(true, 'the page draws on after a refused download');
 
+    // Enter in a field draws, as the draw button does.
+    await page.$eval('#Edit2', (e) => { e.value = '3'; });
+    await drawnAfter(async () => { await page.focus('#Edit2'); await page.keyboard.press('Enter'); });
+    check((await page.evaluate(() => window.pageState().drawn[1])) === '3', 'Enter in a field draws its texts');
+
+    // A newer message keeps its whole time, whatever an earlier one's timer.
+    await page.evaluate(() => { location.hash = 'word=F&iterations=99&step=1&alpha=1&beta=1&x=0&y=0&z=0'; });
+    await new Promise((r) => setTimeout(r, 2000));
+    await page.evaluate(() => { location.hash = 'word=F&iterations=98&step=1&alpha=1&beta=1&x=0&y=0&z=0'; });
+    await new Promise((r) => setTimeout(r, 1000));
+    check(await page.$eval('#message', (e) => !e.hidden), 'a newer message is not hidden by an earlier one\'s timer');
+
+    // The language chosen is English everywhere, and stays for the next visit.
+    await page.click('#language');
+    const english = await page.evaluate(() => [document.getElementById('up').getAttribute('aria-label'),
+                                               document.getElementById('area').getAttribute('aria-label')]);
+    await drawnAfter(() => page.goto(origin + '/index.html'));
+    check(english[0] === 'next preset' && english[1] === 'L-system drawing' &&
+          (await page.$eval('#language', (e) => e.textContent)) === 'Slovensky',
+          'in English the arrows and the area are named in English, and English stays for the next visit');
+    await page.click('#language');
+
     // A wheel notch keeps the point under the pointer.
     const box = await page.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
     const before = await page.evaluate(() => window.pageState().view);

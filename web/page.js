@@ -20,6 +20,8 @@ const kTexts = {
     exportTooLarge: (name, size, most) => `Súbor ${name} by mal asi ${size}; stránka uloží najviac ${most}. ` +
       'Uložte ho programom fractal-render.', oneToOne: 'Skutočná veľkosť (1:1)', fit: 'Celá kresba',
     next: 'nasledujúca predloha', previous: 'predchádzajúca predloha', area: 'Kresba L-systému',
+    zoomIn: 'Priblížiť', zoomOut: 'Vzdialiť', turnLeft: 'Otočiť doľava', turnRight: 'Otočiť doprava',
+    tiltUp: 'Nakloniť hore', tiltDown: 'Nakloniť dole', dismiss: 'Zavrieť',
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
@@ -35,6 +37,8 @@ const kTexts = {
     exportTooLarge: (name, size, most) => `${name} would take about ${size}; the page saves at most ${most}. ` +
       'Save it with fractal-render.', oneToOne: 'Actual size (1:1)', fit: 'Whole drawing',
     next: 'next preset', previous: 'previous preset', area: 'L-system drawing',
+    zoomIn: 'Zoom in', zoomOut: 'Zoom out', turnLeft: 'Turn left', turnRight: 'Turn right',
+    tiltUp: 'Tilt up', tiltDown: 'Tilt down', dismiss: 'Close',
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
@@ -45,6 +49,24 @@ const kTexts = {
 };
 
 const $ = (id) => document.getElementById(id);
+
+// What the page needs and cannot have here, said in one sentence in both
+// languages, rather than a page that never draws.
+function need(sentence) {
+  $('need').textContent = sentence;
+  $('need').hidden = false;
+}
+const kNeeds = location.protocol === 'file:'
+  ? 'Stránku treba otvoriť z webového servera (http:// alebo https://), nie zo súboru. ' +
+    'The page must be opened from a web server (http:// or https://), not from a file.'
+  : typeof WebAssembly !== 'object'
+    ? 'Tento prehliadač nevie spúšťať WebAssembly, ktorým stránka kreslí. ' +
+      'This browser cannot run WebAssembly, which the page draws with.'
+    : '';
+if (kNeeds) {
+  need(kNeeds);
+  throw new Error(kNeeds);
+}
 const area = $('area');
 const context = area.getContext('2d');
 // The window's language, or the one chosen on an earlier visit; the switch
@@ -220,13 +242,15 @@ function loadPreset(n) {
 // A newer message is shown its whole time: the timer of an earlier one is
 // dropped.
 let sayTimer = 0;
-function say(text) {
+function say(text, untilDismissed = false) {
   const box = $('message');
-  box.textContent = text;
+  $('said').textContent = text;
+  $('dismiss').hidden = !untilDismissed;
   box.hidden = false;
   clearTimeout(sayTimer);
-  sayTimer = setTimeout(() => { box.hidden = true; }, 2500);
+  if (!untilDismissed) sayTimer = setTimeout(() => { box.hidden = true; }, 2500);
 }
+$('dismiss').addEventListener('click', () => { $('message').hidden = true; });
 
 // ---- The view and the turn -------------------------------------------------------
 function zoomAt(x, y, factor) { sightChanged(engine._fr_sight_zoom_at(x, y, factor)); }
@@ -278,8 +302,11 @@ function openAddress() {
   const t = p.has('turn') ? numbers(p.get('turn'), 2) : [0, 0];
   bad = bad || !v || !t || !engine._fr_sight_open(v[0], v[1], v[2], t[0], t[1]);
   if (bad) {
-    say('Some incorrect data !!!');
+    // Said until the visitor has read it; a page that shows nothing yet
+    // shows the default drawing rather than empty fields.
+    say('Some incorrect data !!!', true);
     document.body.dataset.refused = 'true';
+    if (!drawn) loadPreset(7);
     return true;
   }
   setFields(texts);
@@ -424,6 +451,14 @@ function fit() {
 $('oneToOne').addEventListener('click', () => sightChanged(engine._fr_sight_one_to_one()));
 $('fit').addEventListener('click', fit);
 $('axonometric').addEventListener('click', () => sightChanged(engine._fr_sight_axonometric()));
+// The keys' steps as buttons, for a phone: a notch about the centre, and the
+// turn of Shift with an arrow.
+$('zoomIn').addEventListener('click', () => zoomAt(area.width / 2, area.height / 2, kNotch));
+$('zoomOut').addEventListener('click', () => zoomAt(area.width / 2, area.height / 2, 1 / kNotch));
+$('turnLeft').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(-kKeyTurn, 0)));
+$('turnRight').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(kKeyTurn, 0)));
+$('tiltUp').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(0, -kKeyTurn)));
+$('tiltDown').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(0, kKeyTurn)));
 
 // ---- Controls and language --------------------------------------------------------------
 $('Button1').addEventListener('click', () => draw(fields()));
@@ -448,6 +483,10 @@ function setLanguage(which) {
   $('up').setAttribute('aria-label', t.next);
   $('down').setAttribute('aria-label', t.previous);
   $('area').setAttribute('aria-label', t.area);
+  for (const id of ['zoomIn', 'zoomOut', 'turnLeft', 'turnRight', 'tiltUp', 'tiltDown', 'dismiss']) {
+    $(id).setAttribute('aria-label', t[id]);
+    $(id).title = t[id];
+  }
   $('legend').textContent = t.legend.join('\n');
   try {
     localStorage.setItem('language', which);  // the language a visitor chose, for the next visit
@@ -468,7 +507,10 @@ function currentHash() {
 }
 // For the tests: what the area shows the curve through.
 window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn });
-FractalEngine().then((m) => {
+FractalEngine().catch(() => {
+  need('Stroj stránky sa nepodarilo načítať: obnovte ju, prosím. The page\'s engine did not load: please reload it.');
+}).then((m) => {
+  if (!m) return;
   engine = m;
   kNames = engine.UTF8ToString(engine._fr_field_names()).split('\n').slice(0, 8);
   setLanguage(language);

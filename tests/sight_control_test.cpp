@@ -71,11 +71,15 @@ TEST(SightControl, TheHistoryKeepsTheLastHundred)
 TEST(SightControl, OpenTakesAValidSightAsItIs)
 {
     SightControl s;
-    EXPECT_FALSE(s.Open({{0x1p33, 0, 0}, {}}));
+    // Beyond what a view may be, or beyond the bounds of a user's zoom (a
+    // notch in from 2^32 would go out to 2^24).
+    for (double scale : {0x1p33, 0x1p32, 0x1p24 * 1.0001, 1e-300, 0x1p-41})
+        EXPECT_FALSE(s.Open({{scale, 0, 0}, {}})) << scale;
     EXPECT_FALSE(s.Open({{1, 0, 0}, {NAN, 0}}));
     EXPECT_EQ(s.Now(), Sight{});
-    EXPECT_TRUE(s.Open({{0x1p32, 0x1p64, 0}, {540, 0}}));
-    EXPECT_EQ(s.Now(), (Sight{{0x1p32, 0x1p64, 0}, {180, 0}}));
+    EXPECT_TRUE(s.Open({{0x1p24, 0x1p64, 0}, {540, 0}}));
+    EXPECT_EQ(s.Now(), (Sight{{0x1p24, 0x1p64, 0}, {180, 0}}));
+    EXPECT_TRUE(s.Open({{0x1p-40, 0, 0}, {}}));
 }
 
 TEST(SightCaption, FiguresInTheLocalesSeparators)

@@ -124,7 +124,11 @@ void SightControl::Reset()
 
 bool SightControl::Open(Sight sight)
 {
-    if (!sight.view.IsValid() || !sight.turn.IsValid()) return false;
+    // Within the bounds a user's zoom keeps to, so that its next notch goes
+    // the way it says and its caption stays short.
+    if (!sight.view.IsValid() || !sight.turn.IsValid() || sight.view.scale < kMinViewScale ||
+        sight.view.scale > kMaxViewScale)
+        return false;
     now_ = {sight.view, {WithinHalfTurn(sight.turn.across), WithinHalfTurn(sight.turn.tilt)}};
     history_.Visit(now_);
     return true;

@@ -56,7 +56,8 @@ public:
     bool Fit(const ScreenBox& box, int width, int height);
     // 1:1 and unturned, visited: how a preset is shown.
     void Reset();
-    // A sight given whole (a link's), taken as it is when it is valid.
+    // A sight given whole (a link's), taken as it is when it is valid and
+    // its scale within the bounds a user's zoom keeps to.
     bool Open(Sight sight);
 
 private:

@@ -43,9 +43,8 @@ std::string RenderCommandLine(const DrawingRequest& request, const std::string& 
 
 std::string NumericLocale(const DrawingRequest& request)
 {
-    if (request.decimal != ',') return "";
     for (const FieldName& f : kFieldsShown)
-        if (f.field != Field::Edit1 && request.Text(f.field).find(',') != std::string::npos)
-            return "LC_NUMERIC=sk_SK.UTF-8 ";
+        if (f.field != Field::Edit1 && request.Text(f.field).find(request.decimal) != std::string::npos)
+            return request.decimal == ',' ? "LC_NUMERIC=sk_SK.UTF-8 " : "LC_NUMERIC=C ";
     return "";
 }

@@ -20,7 +20,8 @@ inline const std::string kRenderer = WriterName("fractal-render");
 
 // fractal-render reads the numbers in fields with its locale's decimal
 // separator: "LC_NUMERIC=sk_SK.UTF-8 " before its command line where they
-// are read with a comma and one has a comma, else "".
+// are read with a comma and one has a comma, "LC_NUMERIC=C " where they are
+// read with a point and one has a point, else "".
 std::string NumericLocale(const DrawingRequest& request);
 
 // The three numbers of --view: SCALE,OX,OY.

@@ -8,9 +8,12 @@ const kFields = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 
 // from the engine.
 let kNames = null;
 const kNotch = Math.SQRT2, kKeyTurn = 15;
-// Numbers are read with a decimal comma, as the window reads them in
-// Slovak, whatever language the page speaks: an address draws the same.
-const kDecimal = ',';
+// Numbers typed are read with the page's language's decimal separator, a
+// comma in Slovak and a point in English; a drawing keeps the one its texts
+// were read with, and its address says it, so that it draws the same in
+// either language. The presets' texts are Slovak.
+function typedDecimal() { return language === 'en' ? '.' : ','; }
+let drawnDecimal = ',';
 
 const kTexts = {
   sk: {
@@ -103,7 +106,7 @@ function sightChanged(changed) {
     showShape();
   previewing = true;
   showCaption();
-  draw(drawn);
+  draw(drawn, drawnDecimal);
 }
 
 let shape = null;  // { fields, points }: the shape of the drawing walked last
@@ -117,7 +120,7 @@ function showShape() {
   const textsAt = engine._malloc(texts.length);
   engine.HEAPU8.set(texts, textsAt);
   try {
-    const pixels = engine._fr_shape_draw(at, shape.points.length / 3, textsAt, kDecimal.charCodeAt(0), view.scale,
+    const pixels = engine._fr_shape_draw(at, shape.points.length / 3, textsAt, drawnDecimal.charCodeAt(0), view.scale,
                                          view.ox, view.oy, turn.across, turn.tilt, area.width, area.height);
     if (pixels) paint(engine.HEAPU32.subarray(pixels >>> 2, (pixels >>> 2) + area.width * area.height));
   } finally {
@@ -189,18 +192,19 @@ function finish() {
 }
 
 // A newer drawing replaces a running one: that walk is ended with its worker.
-function draw(fields) {
+function draw(fields, decimal) {
   if (running) {
     worker.terminate();
     startWorker();
     finish();
   }
   drawn = fields.slice();
+  drawnDecimal = decimal;
   const id = ++nextId;
   running = { id, fields: drawn, turn: { ...turn } };
   document.body.dataset.drawing = String(id);
   progressTimer = setTimeout(() => { if (running && running.id === id) $('progress').hidden = false; }, 250);
-  worker.postMessage({ id, fields, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
+  worker.postMessage({ id, fields, decimal, view: [view.scale, view.ox, view.oy],
                        turn: [turn.across, turn.tilt], width: area.width, height: area.height });
   keepInAddress();
 }
@@ -232,7 +236,7 @@ function presetArrived(texts) {
   setFields(texts);
   engine._fr_sight_reset();
   taken();
-  draw(texts);
+  draw(texts, ',');
 }
 function loadPreset(n) {
   preset = (n + 8) % 8;  // the selector wraps, as the window's does
@@ -273,7 +277,7 @@ function showCaption() {
 // ---- The address -------------------------------------------------------------------
 function commandLine(texts) {
   return engine.ccall('fr_command', 'string', ['string', 'number', 'number', 'number'],
-                      [texts.join('\n'), kDecimal.charCodeAt(0), area.width, area.height]);
+                      [texts.join('\n'), drawnDecimal.charCodeAt(0), area.width, area.height]);
 }
 
 function keepInAddress() {
@@ -311,7 +315,7 @@ function openAddress() {
   }
   setFields(texts);
   taken();
-  draw(texts);
+  draw(texts, p.get('decimal') === '.' ? '.' : ',');
   return true;
 }
 
@@ -434,7 +438,7 @@ function offer(bytes, name) {
 function saveAs(format, name) {
   if (!drawn) return;
   // The paper goes into the picture in vectors only, as --paper does.
-  exporter.postMessage({ format, name, fields: drawn, decimal: kDecimal, view: [view.scale, view.ox, view.oy],
+  exporter.postMessage({ format, name, fields: drawn, decimal: drawnDecimal, view: [view.scale, view.ox, view.oy],
                          turn: [turn.across, turn.tilt], paper: format === 1 ? $('paper').value : '',
                          sizeDecimal: kTexts[language].locale === 'sk' ? ',' : '.' });
 }
@@ -445,7 +449,7 @@ $('saveObj').addEventListener('click', () => saveAs(2, 'kresba.obj'));
 
 function fit() {
   if (!drawn) return;
-  worker.postMessage({ fit: true, fields: drawn, decimal: kDecimal, scale: view.scale, turn: [turn.across, turn.tilt],
+  worker.postMessage({ fit: true, fields: drawn, decimal: drawnDecimal, scale: view.scale, turn: [turn.across, turn.tilt],
                        width: area.width, height: area.height });
 }
 $('oneToOne').addEventListener('click', () => sightChanged(engine._fr_sight_one_to_one()));
@@ -461,12 +465,12 @@ $('tiltUp').addEventListener('click', () => sightChanged(engine._fr_sight_turn_b
 $('tiltDown').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(0, kKeyTurn)));
 
 // ---- Controls and language --------------------------------------------------------------
-$('Button1').addEventListener('click', () => draw(fields()));
+$('Button1').addEventListener('click', () => draw(fields(), typedDecimal()));
 // Enter in a field draws, as the draw button does.
 kFields.forEach((id) => $(id).addEventListener('keydown', (e) => {
   if (e.key === 'Enter') {
     e.preventDefault();
-    draw(fields());
+    draw(fields(), typedDecimal());
   }
 }));
 $('stop').addEventListener('click', stop);
@@ -503,6 +507,7 @@ function currentHash() {
   kFields.forEach((id, i) => p.set(kNames[i], drawn[i]));
   if (turn.across !== 0 || turn.tilt !== 0) p.set('turn', `${turn.across},${turn.tilt}`);
   if (view.scale !== 1 || view.ox !== 0 || view.oy !== 0) p.set('view', `${view.scale},${view.ox},${view.oy}`);
+  if (drawnDecimal === '.') p.set('decimal', '.');
   return p.toString();
 }
 // For the tests: what the area shows the curve through.

@@ -209,6 +209,24 @@ async function main() {
           turnedOn.turn.across - closer.turn.across === 15,
           'the zoom and turn buttons step as Ctrl+= and Shift+Right do');
 
+    // Numbers in the page's language: "7.5" in English, as "7,5" in Slovak;
+    // the address says which, and draws the same in either language.
+    const plain = 'word=F-F*F&iterations=4&step=40&alpha=80&beta=70&x=0&y=250&z=250';
+    await drawnAfter(() => page.evaluate((h) => { location.hash = h; }, plain));
+    await page.click('#language');
+    await page.$eval('#Edit3', (e) => { e.value = '7.5'; });
+    await drawnAfter(async () => { await page.focus('#Edit3'); await page.keyboard.press('Enter'); });
+    const pointArgs = ['--word=F-F*F', '--iterations=4', '--step=7.5', '--alpha=80', '--beta=70', '--x=0', '--y=250',
+                       '--z=250'];
+    const pointed = await page.evaluate(() => location.hash);
+    check(await sameAs(pointArgs) && pointed.includes('decimal=.') &&
+          (await page.$eval('#command', (e) => e.textContent)).startsWith('LC_NUMERIC=C fractal-render'),
+          'in English "7.5" draws as fractal-render --step=7.5, and the address and command say the point');
+    await page.click('#language');
+    await page.goto('about:blank');
+    await drawnAfter(() => page.goto(origin + '/index.html' + pointed));
+    check(await sameAs(pointArgs), 'the address with a point draws the same in Slovak');
+
     // The language chosen is English everywhere, and stays for the next visit.
     await page.click('#language');
     const english = await page.evaluate(() => [document.getElementById('up').getAttribute('aria-label'),

@@ -280,8 +280,22 @@ function commandLine(texts) {
                       [texts.join('\n'), drawnDecimal.charCodeAt(0), area.width, area.height]);
 }
 
+// Each drawing the visitor makes is a step in the browser's history, so
+// that Back returns to the view before; a drawing opened from the address
+// (a link, Back, Forward) stands in its own step. Steps within a second of
+// one another, as a wheel's notches come, are one.
+let addressOpened = false, lastStep = -Infinity, firstDrawing = true;
 function keepInAddress() {
-  window.history.replaceState(null, '', '#' + currentHash());
+  const hash = '#' + currentHash();
+  const now = performance.now();
+  if (firstDrawing || addressOpened || location.hash === hash || now - lastStep < 1000) {
+    window.history.replaceState(null, '', hash);
+  } else {
+    window.history.pushState(null, '', hash);
+  }
+  if (!addressOpened && !firstDrawing) lastStep = now;
+  addressOpened = false;
+  firstDrawing = false;
   $('command').textContent = commandLine(drawn);
 }
 
@@ -311,6 +325,7 @@ function openAddress() {
     say('Some incorrect data !!!', true);
     document.body.dataset.refused = 'true';
     if (!drawn) loadPreset(7);
+    else addressOpened = false;
     return true;
   }
   setFields(texts);
@@ -500,7 +515,13 @@ function setLanguage(which) {
   showCaption();
 }
 
-window.addEventListener('hashchange', () => { if (engine && location.hash.slice(1) !== currentHash()) openAddress(); });
+function addressChanged() {
+  if (!engine || location.hash.slice(1) === currentHash()) return;
+  addressOpened = true;
+  if (!openAddress()) addressOpened = false;
+}
+window.addEventListener('hashchange', addressChanged);
+window.addEventListener('popstate', addressChanged);
 function currentHash() {
   if (!drawn) return '';
   const p = new URLSearchParams();

@@ -198,6 +198,16 @@ async function main() {
     check(await page.$eval('#message', (e) => !e.hidden && /kresba\.obj/.test(e.textContent)),
           'a newer message is not hidden by an earlier one\'s timer');
 
+    // Back returns to the view before, as the browser's own step.
+    await new Promise((r) => setTimeout(r, 1100));
+    const beforeStep = (await page.evaluate(() => window.pageState())).view.scale;
+    await drawnAfter(() => page.click('#zoomIn'));
+    await drawnAfter(() => page.goBack());
+    check((await page.evaluate(() => window.pageState())).view.scale === beforeStep,
+          'Back returns to the view before a zoom');
+    await drawnAfter(() => page.goForward());
+    await new Promise((r) => setTimeout(r, 1100));
+
     // The steps of the keys as buttons, for a phone.
     const sight = () => page.evaluate(() => window.pageState());
     const flat = await sight();

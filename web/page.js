@@ -351,16 +351,76 @@ area.addEventListener('wheel', (event) => {
 
 let drag = null;
 area.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// Two fingers: a pinch zooms about their midpoint a notch at a time, a twist
+// turns across, and both moved up or down together tilt. A double tap zooms
+// in where it is. One finger pans, as the left button does.
+const touches = new Map();
+let gesture = null, lastTap = null;
+function fingers() {
+  const [a, b] = [...touches.values()];
+  return { mid: { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 }, length: Math.hypot(b.x - a.x, b.y - a.y),
+           angle: Math.atan2(b.y - a.y, b.x - a.x) * 180 / Math.PI };
+}
+function touchDown(event) {
+  const p = at(event);
+  touches.set(event.pointerId, p);
+  area.setPointerCapture(event.pointerId);
+  if (touches.size === 2) {
+    if (drag) {
+      dragged(true);
+      drag = null;
+    }
+    const f = fingers();
+    gesture = { start: f, notches: 0, turned: 0, tilted: 0 };
+    return;
+  }
+  if (touches.size > 2) return;
+  const now = performance.now();
+  if (lastTap && now - lastTap.time < 300 && Math.hypot(p.x - lastTap.x, p.y - lastTap.y) < 30) {
+    lastTap = null;
+    zoomAt(p.x, p.y, kNotch);
+    return;
+  }
+  lastTap = { x: p.x, y: p.y, time: now };
+  drag = { from: p, turning: false, dx: 0, dy: 0 };
+}
+function touchMove(event) {
+  if (!touches.has(event.pointerId)) return;
+  touches.set(event.pointerId, at(event));
+  if (!gesture || touches.size !== 2) return;
+  const f = fingers(), s = gesture.start;
+  const notches = Math.round(Math.log(f.length / s.length) / Math.log(kNotch));
+  if (notches !== gesture.notches) {
+    zoomAt(f.mid.x, f.mid.y, kNotch ** (notches - gesture.notches));
+    gesture.notches = notches;
+  }
+  let twist = f.angle - s.angle;
+  twist -= 360 * Math.round(twist / 360);
+  const turned = Math.round(twist), tilted = Math.round((f.mid.y - s.mid.y) * 0.5);
+  if (turned !== gesture.turned || tilted !== gesture.tilted) {
+    sightChanged(engine._fr_sight_turn_by(turned - gesture.turned, tilted - gesture.tilted));
+    gesture.turned = turned;
+    gesture.tilted = tilted;
+  }
+}
+function touchUp(event) {
+  touches.delete(event.pointerId);
+  if (touches.size < 2) gesture = null;
+}
+
 area.addEventListener('pointerdown', (event) => {
   area.focus();
   if (!engine) return;
+  if (event.pointerType === 'touch') return touchDown(event);
   const turning = event.button === 2 || (event.button === 0 && event.shiftKey);
   if (event.button !== 0 && event.button !== 2) return;
   drag = { from: at(event), turning, dx: 0, dy: 0 };
   area.setPointerCapture(event.pointerId);
 });
 area.addEventListener('pointermove', (event) => {
-  if (!drag) return;
+  if (event.pointerType === 'touch') touchMove(event);
+  if (!drag || gesture) return;
   const p = at(event);
   drag.dx = p.x - drag.from.x;
   drag.dy = p.y - drag.from.y;
@@ -371,11 +431,15 @@ function dragged(done) {
   const move = drag.turning ? engine._fr_sight_turn_drag : engine._fr_sight_drag;
   sightChanged(move(drag.dx, drag.dy, done ? 1 : 0));
 }
-area.addEventListener('pointerup', () => {
+function pointerUp(event) {
+  if (event.pointerType === 'touch') touchUp(event);
   if (!drag) return;
+  if (drag.dx !== 0 || drag.dy !== 0) lastTap = null;  // a drag is no tap
   dragged(true);
   drag = null;
-});
+}
+area.addEventListener('pointerup', pointerUp);
+area.addEventListener('pointercancel', pointerUp);
 
 area.addEventListener('keydown', (event) => {
   if (!engine) return;

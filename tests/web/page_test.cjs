@@ -295,6 +295,55 @@ async function main() {
 
     check(offline.length === 0, `nothing fetched from elsewhere ${offline.join(' ')}`);
 
+    // On a phone, with touch: a pinch zooms a notch per √2 of spread, a
+    // twist turns across, a double tap zooms in.
+    const phone = await browser.newPage();
+    await phone.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                          userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    const phoneDrawnAfter = async (act) => {
+      const before = await phone.evaluate(() => document.body.dataset.drawn || '0');
+      await act();
+      await phone.waitForFunction((b) => (document.body.dataset.drawn || '0') !== b &&
+                                         document.body.dataset.drawn === document.body.dataset.drawing,
+                                  { timeout: 20000 }, before);
+    };
+    await phoneDrawnAfter(() => phone.goto(origin + '/index.html#' + plain));
+    const touch = await phone.createCDPSession();
+    const box2 = await phone.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
+    const pair = (half, degrees) => {
+      const a = degrees * Math.PI / 180;
+      return [{ x: box2[0] - half * Math.cos(a), y: box2[1] - half * Math.sin(a), id: 0 },
+              { x: box2[0] + half * Math.cos(a), y: box2[1] + half * Math.sin(a), id: 1 }];
+    };
+    const state = () => phone.evaluate(() => window.pageState());
+    const start = await state();
+    const gestureOf = (from, to, steps) => phoneDrawnAfter(async () => {
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: from });
+      for (let k = 1; k <= steps; ++k) await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: to(k) });
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    });
+    await gestureOf(pair(40, 0), (k) => pair(40 + 5 * k, 0), 8);
+    const pinched = await state();
+    await gestureOf(pair(60, 0), (k) => pair(60, 5 * k), 6);
+    const twisted = await state();
+    await phoneDrawnAfter(async () => {
+      for (let k = 0; k < 2; ++k) {
+        await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box2[0], y: box2[1], id: 0 }] });
+        await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      }
+    });
+    const tapped = await state();
+    check(Math.abs(pinched.view.scale / start.view.scale - 2) < 1e-9, `a pinch to twice the spread zooms in twice a notch (${pinched.view.scale / start.view.scale})`);
+    check(Math.abs(twisted.turn.across - pinched.turn.across) === 30 && twisted.view.scale === pinched.view.scale,
+          `a twist of 30 degrees turns 30 degrees across (${twisted.turn.across - pinched.turn.across})`);
+    check(Math.abs(tapped.view.scale / twisted.view.scale - Math.SQRT2) < 1e-9, 'a double tap zooms in a notch');
+    const smallest = await phone.$$eval('button, select', (list) => list.filter((b) => b.offsetParent !== null)
+      .map((b) => [Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height), b.id])
+      .sort((a, b) => a[0] - b[0])[0]);
+    check(smallest[0] >= 44, `every target on the phone is at least 44 px (${smallest.join(' ')}, coarse: ${
+      await phone.evaluate(() => matchMedia('(pointer: coarse)').matches)})`);
+    await phone.close();
+
     // Opened on a bad address, the page says so and shows the default
     // drawing, not empty fields.
     const fresh = await browser.newPage();

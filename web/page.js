@@ -26,7 +26,7 @@ const kTexts = {
     zoomIn: 'Priblížiť', zoomOut: 'Vzdialiť', turnLeft: 'Otočiť doľava', turnRight: 'Otočiť doprava',
     tiltUp: 'Nakloniť hore', tiltDown: 'Nakloniť dole', dismiss: 'Zavrieť',
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
-    caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad',
+    caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad', unfinished: 'nedokončená',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  posunutie a ', 'vzkreslenie', '     +  -  otočenie o uhol ',
              'alfa doprava', '     -  -  otočenie o uhol ', 'alfa doľava', '     /  -  otočenie o uhol ',
@@ -43,7 +43,7 @@ const kTexts = {
     zoomIn: 'Zoom in', zoomOut: 'Zoom out', turnLeft: 'Turn left', turnRight: 'Turn right',
     tiltUp: 'Tilt up', tiltDown: 'Tilt down', dismiss: 'Close',
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
-    caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview',
+    caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview', unfinished: 'unfinished',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
     legend: ['    L-System :', '', '     F  -  move and draw', '     +  -  turn by alpha right',
              '     -  -  turn by alpha left', '     /  -  turn by beta up', '     *  -  turn by beta down'],
@@ -200,6 +200,7 @@ function draw(fields, decimal) {
   }
   drawn = fields.slice();
   drawnDecimal = decimal;
+  unfinished = false;
   const id = ++nextId;
   running = { id, fields: drawn, turn: { ...turn } };
   document.body.dataset.drawing = String(id);
@@ -210,11 +211,14 @@ function draw(fields, decimal) {
 }
 
 // Stop keeps what was drawn: the picture last sent stays.
+let unfinished = false;  // the picture shown is what a stopped drawing drew
 function stop() {
   if (!running) return;
+  unfinished = true;
   worker.terminate();
   startWorker();
   finish();
+  showCaption();
   document.body.dataset.drawn = document.body.dataset.drawing;
 }
 
@@ -271,7 +275,8 @@ function showCaption() {
   const numbers = separators(t.locale);
   $('caption').textContent = engine.ccall('fr_caption', 'string', ['string', 'string', 'string', 'number'],
                                           [[t.caption, t.turned, t.moved, t.preview].join('\n'),
-                                           numbers.decimal, numbers.group, previewing ? 1 : 0]);
+                                           numbers.decimal, numbers.group, previewing ? 1 : 0]) +
+                              (unfinished ? ` (${t.unfinished})` : '');
 }
 
 // ---- The address -------------------------------------------------------------------
@@ -328,6 +333,8 @@ function openAddress() {
     else addressOpened = false;
     return true;
   }
+  // A shared address speaks the language it was shared in.
+  if (p.has('lang') && p.get('lang') !== language) setLanguage(p.get('lang') === 'en' ? 'en' : 'sk');
   setFields(texts);
   taken();
   draw(texts, p.get('decimal') === '.' ? '.' : ',');
@@ -576,6 +583,7 @@ function setLanguage(which) {
   } catch (e) {
     // Storage refused (a private window): the choice lasts this visit.
   }
+  if (drawn) window.history.replaceState(null, '', '#' + currentHash());
   showCaption();
 }
 
@@ -593,6 +601,7 @@ function currentHash() {
   if (turn.across !== 0 || turn.tilt !== 0) p.set('turn', `${turn.across},${turn.tilt}`);
   if (view.scale !== 1 || view.ox !== 0 || view.oy !== 0) p.set('view', `${view.scale},${view.ox},${view.oy}`);
   if (drawnDecimal === '.') p.set('decimal', '.');
+  if (language === 'en') p.set('lang', 'en');
   return p.toString();
 }
 // For the tests: what the area shows the curve through.

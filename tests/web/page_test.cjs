@@ -234,13 +234,25 @@ async function main() {
           'in English "7.5" draws as fractal-render --step=7.5, and the address and command say the point');
     await page.click('#language');
     await page.goto('about:blank');
-    await drawnAfter(() => page.goto(origin + '/index.html' + pointed));
-    check(await sameAs(pointArgs), 'the address with a point draws the same in Slovak');
+    // In Slovak: the address without the language it was made in.
+    await drawnAfter(() => page.goto(origin + '/index.html' + pointed.replace('&lang=en', '')));
+    check(await sameAs(pointArgs) && (await page.evaluate(() => document.documentElement.lang)) === 'sk',
+          'the address with a point draws the same in Slovak');
 
     // The language chosen is English everywhere, and stays for the next visit.
     await page.click('#language');
     const english = await page.evaluate(() => [document.getElementById('up').getAttribute('aria-label'),
                                                document.getElementById('area').getAttribute('aria-label')]);
+    // Shared, the address speaks its language whatever the visitor's own.
+    const shared = await page.evaluate(() => location.hash);
+    const other = await browser.newPage();
+    await other.goto(origin + '/index.html');
+    await other.evaluate(() => localStorage.setItem('language', 'sk'));
+    await other.goto('about:blank');
+    await other.goto(origin + '/index.html' + shared);
+    await other.waitForFunction(() => document.documentElement.lang === 'en', { timeout: 10000 });
+    check(shared.includes('lang=en'), 'a shared address keeps the language it was shared in');
+    await other.close();
     await drawnAfter(() => page.goto(origin + '/index.html'));
     check(english[0] === 'next preset' && english[1] === 'L-system drawing' &&
           (await page.$eval('#language', (e) => e.textContent)) === 'Slovensky',
@@ -292,6 +304,8 @@ async function main() {
     const blackPixels = kept.filter((v, i) => i % 3 === 0 && v === 0).length;
     check(blackPixels > 100 && (await page.$eval('#progress', (e) => e.hidden)),
           `a stop keeps what was drawn (progress said "${rate}")`);
+    check((await page.$eval('#caption', (e) => e.textContent)).endsWith('(nedokončená)'),
+          'a stopped picture is marked unfinished');
 
     check(offline.length === 0, `nothing fetched from elsewhere ${offline.join(' ')}`);
 

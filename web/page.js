@@ -606,6 +606,8 @@ function currentHash() {
 }
 // For the tests: what the area shows the curve through.
 window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn });
+// Once visited, the page works offline (sw.js).
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 FractalEngine().catch(() => {
   need('Stroj stránky sa nepodarilo načítať: obnovte ju, prosím. The page\'s engine did not load: please reload it.');
 }).then((m) => {

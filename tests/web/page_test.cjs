@@ -253,6 +253,7 @@ async function main() {
     await other.waitForFunction(() => document.documentElement.lang === 'en', { timeout: 10000 });
     check(shared.includes('lang=en'), 'a shared address keeps the language it was shared in');
     await other.close();
+    await page.goto('about:blank');
     await drawnAfter(() => page.goto(origin + '/index.html'));
     check(english[0] === 'next preset' && english[1] === 'L-system drawing' &&
           (await page.$eval('#language', (e) => e.textContent)) === 'Slovensky',
@@ -357,6 +358,23 @@ async function main() {
     check(smallest[0] >= 44, `every target on the phone is at least 44 px (${smallest.join(' ')}, coarse: ${
       await phone.evaluate(() => matchMedia('(pointer: coarse)').matches)})`);
     await phone.close();
+
+    // Once visited, the page draws offline.
+    const away = await browser.newPage();
+    await away.goto(origin + '/index.html');
+    await away.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await away.waitForFunction(() => document.body.dataset.drawn === document.body.dataset.drawing, { timeout: 20000 });
+    await away.reload();  // now under the service worker, which keeps what it serves
+    await away.waitForFunction(() => navigator.serviceWorker.controller && document.body.dataset.drawn &&
+                                     document.body.dataset.drawn === document.body.dataset.drawing, { timeout: 20000 });
+    await away.setOfflineMode(true);
+    await away.goto('about:blank');
+    await away.goto(origin + '/index.html#' + plain);
+    await away.waitForFunction(() => document.body.dataset.drawn && document.body.dataset.drawn === document.body.dataset.drawing,
+                               { timeout: 20000 });
+    check((await away.evaluate(() => window.pageState().drawn[0])) === 'F-F*F', 'once visited, the page draws offline');
+    await away.setOfflineMode(false);
+    await away.close();
 
     // Opened on a bad address, the page says so and shows the default
     // drawing, not empty fields.

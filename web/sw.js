@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page once visited works offline: its own files, kept as they last
+// came, serve when the network does not. The network comes first, so that
+// a newer page is taken whenever there is one.
+'use strict';
+
+const kCache = 'fractal-page';
+const kFiles = ['index.html', 'page.js', 'worker.js', 'page.css', 'engine.js', 'engine.wasm',
+                'pako_deflate.min.js', 'fractal.svg'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+});
+self.addEventListener('activate', (event) => { event.waitUntil(self.clients.claim()); });
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(fetch(request).then((response) => {
+    if (response.ok) {
+      const copy = response.clone();
+      caches.open(kCache).then((cache) => cache.put(request, copy));
+    }
+    return response;
+  }).catch(() => caches.match(request, { ignoreSearch: true }).then((kept) => kept || Response.error())));
+});

@@ -102,8 +102,9 @@ function taken() {
 function sightChanged(changed) {
   taken();
   if (!changed || !drawn) return showCaption();
-  if (shape && sameTexts(shape.fields, drawn) && (turn.across !== shownTurn.across || turn.tilt !== shownTurn.tilt))
-    showShape();
+  const turned = turn.across !== shownTurn.across || turn.tilt !== shownTurn.tilt;
+  if (shape && sameTexts(shape.fields, drawn) && turned) showShape();
+  else if (!turned && shownFields && sameTexts(shownFields, drawn)) showMoved();
   previewing = true;
   showCaption();
   draw(drawn, drawnDecimal);
@@ -111,6 +112,9 @@ function sightChanged(changed) {
 
 let shape = null;  // { fields, points }: the shape of the drawing walked last
 let shownTurn = { across: 0, tilt: 0 };  // of the picture on the area
+let shownView = { scale: 1, ox: 0, oy: 0 }, shownFields = null;
+// The picture last drawn, kept for the preview of a zoom or a move.
+const shownCanvas = document.createElement('canvas');
 function sameTexts(a, b) { return a.length === b.length && a.every((t, i) => t === b[i]); }
 function showShape() {
   const bytes = shape.points.length * 4;
@@ -168,9 +172,28 @@ let shownPixels = null;
 function show(pixels) {
   shownPixels = pixels;
   shownTurn = running ? running.turn : turn;
+  shownView = running ? running.view : { ...view };
+  shownFields = running ? running.fields : drawn;
   paint(pixels);
+  shownCanvas.width = area.width;
+  shownCanvas.height = area.height;
+  shownCanvas.getContext('2d').drawImage(area, 0, 0);
   previewing = false;
   showCaption();
+}
+
+// A zoom or a move shows at once the picture drawn before, scaled and moved
+// as the view changed (a pixel of the view is scale * x + offset), until
+// the walk has drawn the new one.
+function showMoved() {
+  const k = view.scale / shownView.scale;
+  context.save();
+  context.fillStyle = '#ffffe1';
+  context.fillRect(0, 0, area.width, area.height);
+  context.imageSmoothingEnabled = false;
+  context.setTransform(k, 0, 0, k, view.ox - k * shownView.ox, view.oy - k * shownView.oy);
+  context.drawImage(shownCanvas, 0, 0);
+  context.restore();
 }
 function paint(pixels) {
   const image = context.createImageData(area.width, area.height);
@@ -202,7 +225,7 @@ function draw(fields, decimal) {
   drawnDecimal = decimal;
   unfinished = false;
   const id = ++nextId;
-  running = { id, fields: drawn, turn: { ...turn } };
+  running = { id, fields: drawn, turn: { ...turn }, view: { ...view } };
   document.body.dataset.drawing = String(id);
   progressTimer = setTimeout(() => { if (running && running.id === id) $('progress').hidden = false; }, 250);
   worker.postMessage({ id, fields, decimal, view: [view.scale, view.ox, view.oy],

@@ -208,6 +208,23 @@ async function main() {
     await drawnAfter(() => page.goForward());
     await new Promise((r) => setTimeout(r, 1100));
 
+    // A zoom shows at once the picture before, scaled about the centre, as
+    // the preview, before the walk has drawn anything of the new one.
+    await drawnAfter(() => page.evaluate((h) => { location.hash = h; }, turning));
+    const flatPicture = await canvas();
+    const zoomed = await page.evaluate(() => {
+      document.getElementById('zoomIn').click();
+      const c = document.getElementById('area');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const rgb = [];
+      for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+      return { rgb, caption: document.getElementById('caption').textContent };
+    });
+    let moved = 0;
+    for (let i = 0; i < zoomed.rgb.length; ++i) moved += zoomed.rgb[i] !== flatPicture[i] ? 1 : 0;
+    check(moved > 1000 && zoomed.caption.includes('náhľad'), `a zoom previews the picture before, scaled (${moved} values changed)`);
+    await page.waitForFunction(() => document.body.dataset.drawn === document.body.dataset.drawing, { timeout: 20000 });
+
     // The steps of the keys as buttons, for a phone.
     const sight = () => page.evaluate(() => window.pageState());
     const flat = await sight();

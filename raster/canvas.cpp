@@ -155,31 +155,9 @@ void Canvas::PolylineTo(const int32_t* xs, const int32_t* ys, size_t n)
 // The rule's loop from the first pixel of the line on the area to its last.
 void Canvas::ClippedLine(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY)
 {
-    const LineRule line(fromX, fromY, toX, toY);
-    int64_t kLo, kHi;
-    if (!line.OnArea(width_, height_, kLo, kHi)) return;
-    int64_t x, y, err;
-    line.StartAt(kLo, x, y, err);
-
-    const LineSteps<int64_t>& steps = line.Extents();
-    const std::ptrdiff_t row = width_;
-    const std::ptrdiff_t majorStep = steps.xMajor ? steps.MajorSign() : steps.MajorSign() * row;
-    const std::ptrdiff_t minorStep = steps.xMajor ? steps.MinorSign() * row : steps.MinorSign();
-    const int64_t threshold = -steps.Bias();
-    const int64_t stepUp = 2 * steps.minor - 2 * steps.major;
-    const int64_t stepFlat = 2 * steps.minor;
-    Color* bits = bits_.data();
-    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
-    for (int64_t n = kHi - kLo + 1; n > 0; --n) {
-        bits[at] = pen_color_;
-        if (err > threshold) {
-            at += minorStep;
-            err += stepUp;
-        } else {
-            err += stepFlat;
-        }
-        at += majorStep;
-    }
+    Color* const bits = bits_.data();
+    const Color color = pen_color_;
+    LineRule(fromX, fromY, toX, toY).EachOnArea(width_, height_, [bits, color](std::ptrdiff_t at) { bits[at] = color; });
 }
 
 namespace {

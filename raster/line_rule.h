@@ -19,6 +19,7 @@
 // pixel on the area with the error term it would have had there, so a
 // clipped line lights exactly the pixels of the unclipped one, and costs
 // time in proportion to what it lights.
+#include <cstddef>
 #include <cstdint>
 
 // The extents of a line and the directions it steps in, in the integer type
@@ -76,8 +77,39 @@ public:
     // The steps [from, to] whose pixels lie on a width x height area; false
     // when there are none.
     bool OnArea(int64_t width, int64_t height, int64_t& from, int64_t& to) const;
+    // pixel(at) for each pixel the line lights on a width x height area, in
+    // order, `at` being y * width + x: the rule's loop from the first pixel
+    // on the area, with the error term it has there.
+    template <class Pixel>
+    void EachOnArea(int64_t width, int64_t height, Pixel pixel) const;
 
 private:
     int64_t x0_, y0_;
     LineSteps<int64_t> steps_;
 };
+
+template <class Pixel>
+void LineRule::EachOnArea(int64_t width, int64_t height, Pixel pixel) const
+{
+    int64_t kLo, kHi;
+    if (!OnArea(width, height, kLo, kHi)) return;
+    int64_t x, y, err;
+    StartAt(kLo, x, y, err);
+    const std::ptrdiff_t row = width;
+    const std::ptrdiff_t majorStep = steps_.xMajor ? steps_.MajorSign() : steps_.MajorSign() * row;
+    const std::ptrdiff_t minorStep = steps_.xMajor ? steps_.MinorSign() * row : steps_.MinorSign();
+    const int64_t threshold = -steps_.Bias();
+    const int64_t stepUp = 2 * steps_.minor - 2 * steps_.major;
+    const int64_t stepFlat = 2 * steps_.minor;
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
+    for (int64_t n = kHi - kLo + 1; n > 0; --n) {
+        pixel(at);
+        if (err > threshold) {
+            at += minorStep;
+            err += stepUp;
+        } else {
+            err += stepFlat;
+        }
+        at += majorStep;
+    }
+}

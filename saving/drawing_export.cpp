@@ -1,22 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "saving/drawing_export.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <utility>
 
-#include "engine/curve/fractal.h"
 #include "output/output_file.h"
 #include "paths/path_writers.h"
-#include "platform/errors.h"
 #include "replay/drawing_paths.h"
-#include "replay/headless_host.h"
 #include "replay/render_command.h"
 #include "text/printable.h"
-#include "vectors/vector_picture.h"
-
 
 ExportOutcome ExportDrawing(const std::string& program, const DrawingRequest& drawing, PathFormat format,
                             const std::string& path, const std::function<bool(uint64_t, double)>& carryOn, int& reason)

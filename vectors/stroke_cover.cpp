@@ -389,16 +389,6 @@ private:
 
 }  // namespace
 
-bool Touching(const VectorPicture& picture, Point a, Point b)
-{
-    auto lit = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height() && picture.Lit(x, y);
-    };
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    if (std::abs(dx) > 1 || std::abs(dy) > 1 || (dx == 0 && dy == 0) || !lit(a.x, a.y) || !lit(b.x, b.y)) return false;
-    return dx == 0 || dy == 0 || (!lit(b.x, a.y) && !lit(a.x, b.y));
-}
-
 std::vector<Stroke> CoverStrokes(const VectorPicture& picture)
 {
     std::vector<Stroke> strokes = Cover(picture).Run();

@@ -17,10 +17,6 @@
 // touches no other lit one.
 using Stroke = std::vector<Point>;
 
-// The two pixels a pen may join: lit, next to one another, and a diagonal
-// pair only where no lit pixel beside both already joins them.
-bool Touching(const VectorPicture& picture, Point a, Point b);
-
 std::vector<Stroke> CoverStrokes(const VectorPicture& picture);
 
 // The fewest points of `stroke` such that every pixel centre it passes lies

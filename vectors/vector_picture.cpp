@@ -19,40 +19,17 @@ uint64_t VectorPicture::LitPixels() const
 
 void VectorPicture::AddLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
-    ++linesAdded_;
     // A line stays within the box of its ends.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width_ && x1 >= width_) || (y0 >= height_ && y1 >= height_))
         return;
-    // The canvas's own clipped loop: the same pixels, the same error terms.
-    const LineRule line(x0, y0, x1, y1);
-    int64_t kLo, kHi;
-    if (!line.OnArea(width_, height_, kLo, kHi)) return;
-    int64_t x, y, err;
-    line.StartAt(kLo, x, y, err);
-    const LineSteps<int64_t>& steps = line.Extents();
-    const std::ptrdiff_t row = width_;
-    const std::ptrdiff_t majorStep = steps.xMajor ? steps.MajorSign() : steps.MajorSign() * row;
-    const std::ptrdiff_t minorStep = steps.xMajor ? steps.MinorSign() * row : steps.MinorSign();
-    const int64_t threshold = -steps.Bias();
-    const int64_t stepUp = 2 * steps.minor - 2 * steps.major;
-    const int64_t stepFlat = 2 * steps.minor;
-    uint64_t* bits = lit_.data();
-    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * row + static_cast<std::ptrdiff_t>(x);
-    for (int64_t n = kHi - kLo + 1; n > 0; --n) {
-        bits[at >> 6] |= uint64_t{1} << (at & 63);
-        if (err > threshold) {
-            at += minorStep;
-            err += stepUp;
-        } else {
-            err += stepFlat;
-        }
-        at += majorStep;
-    }
+    // The canvas's own clipped loop: the same pixels.
+    uint64_t* const bits = lit_.data();
+    LineRule(x0, y0, x1, y1).EachOnArea(width_, height_,
+                                        [bits](std::ptrdiff_t at) { bits[at >> 6] |= uint64_t{1} << (at & 63); });
 }
 
 void VectorPicture::AddFarLine(FarPoint from, FarPoint to)
 {
-    ++linesAdded_;
     const farline::FarRun run(from, to, width_, height_);
     uint64_t* bits = lit_.data();
     const std::ptrdiff_t row = width_;

@@ -30,11 +30,9 @@ public:
     // The bits themselves, pixel y * width + x at bit (at & 63) of word at >> 6.
     const std::vector<uint64_t>& Bits() const { return lit_; }
     uint64_t LitPixels() const;
-    uint64_t LinesAdded() const { return linesAdded_; }
 
 private:
     int width_, height_;
-    uint64_t linesAdded_ = 0;
     std::vector<uint64_t> lit_;  // a bit a pixel, row after row
 };
 

@@ -66,13 +66,15 @@ async function main() {
       for (let i = 0; i < want.length; ++i) if (want[i] !== got[i]) ++differ;
       return differ === 0;
     };
-    const drawnAfter = async (act) => {
-      const before = await page.evaluate(() => document.body.dataset.drawn || '0');
+    // act(), then wait until a page has made a new drawing and finished it.
+    const drawnAfterOn = (on) => async (act) => {
+      const before = await on.evaluate(() => document.body.dataset.drawn || '0');
       await act();
-      await page.waitForFunction((b) => (document.body.dataset.drawn || '0') !== b &&
-                                        document.body.dataset.drawn === document.body.dataset.drawing,
-                                 { timeout: 20000 }, before);
+      await on.waitForFunction((b) => (document.body.dataset.drawn || '0') !== b &&
+                                      document.body.dataset.drawn === document.body.dataset.drawing,
+                               { timeout: 20000 }, before);
     };
+    const drawnAfter = drawnAfterOn(page);
 
     await drawnAfter(() => page.goto(origin + '/index.html'));
     check(await sameAs(['--preset', '7']), 'the page opens on preset 7, drawn as fractal-render draws it');
@@ -332,13 +334,7 @@ async function main() {
     const phone = await browser.newPage();
     await phone.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
                           userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
-    const phoneDrawnAfter = async (act) => {
-      const before = await phone.evaluate(() => document.body.dataset.drawn || '0');
-      await act();
-      await phone.waitForFunction((b) => (document.body.dataset.drawn || '0') !== b &&
-                                         document.body.dataset.drawn === document.body.dataset.drawing,
-                                  { timeout: 20000 }, before);
-    };
+    const phoneDrawnAfter = drawnAfterOn(phone);
     await phoneDrawnAfter(() => phone.goto(origin + '/index.html#' + plain));
     const touch = await phone.createCDPSession();
     const box2 = await phone.$eval('#area', (e) => { const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });

@@ -9,10 +9,14 @@
 // picture. Then turns: a drag with the right button over each preset at its
 // own iterations and at nine, and sixty F at nine, each step of the drag
 // timed to its exact picture. `ui_bench --views` measures the views alone,
-// `ui_bench --turns` the turns alone.
+// `ui_bench --turns` the turns alone. `ui_bench --time-left FILE [MOST
+// [SKIP]]` reads the time left the window shows during each drawing of
+// bench/time_left_drawings.h against the time that really remained.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,16 +25,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/curve/fractal.h"
 #include "replay/headless_host.h"
+#include "ui/drawing_progress.h"
 #include "ui/image_view.h"
 #include "ui/legend_window.h"
 #include "ui/main_window.h"
+#include "time_left_drawings.h"
 #include "view_places.h"
 
 namespace {
@@ -229,12 +237,91 @@ void MeasureTurns()
                 all.size(), 100.0 * fast / all.size(), all[all.size() / 2], all[all.size() * 9 / 10]);
 }
 
+// Seconds in a time left as the window writes it ("2 min 30 s", "3 hodiny",
+// "1,5 roka"); infinite for "…" and what is beyond reading.
+double SecondsIn(const QString& text)
+{
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    double seconds = 0;
+    bool any = false;
+    for (qsizetype i = 0; i + 1 < words.size(); i += 2) {
+        bool number = false;
+        const double amount = QString(words[i]).replace(',', '.').toDouble(&number);
+        if (!number) return std::numeric_limits<double>::infinity();
+        const QString unit = words[i + 1];
+        double each = 0;
+        if (unit == "s")
+            each = 1;
+        else if (unit == "min")
+            each = 60;
+        else if (unit.startsWith("hod"))
+            each = 3600;
+        else if (unit.startsWith(QString::fromUtf8("d")))
+            each = 86400;
+        else if (unit.startsWith("rok"))
+            each = 365.25 * 86400;
+        else
+            return std::numeric_limits<double>::infinity();
+        seconds += amount * each;
+        any = true;
+    }
+    return any ? seconds : std::numeric_limits<double>::infinity();
+}
+
+int MeasureTimeLeft(const char* file, size_t most, size_t skip)
+{
+    std::printf("%-16s %8s  %-21s %11s %10s\n", "drawing", "seconds", "shown (min..max)", "first shown", "bar at end");
+    TimeLeftRatios all;
+    for (const auto& [name, request] : TimeLeftDrawings(file, most, skip, true)) {
+        for (int i = 0; i < kFieldCount; ++i) Form1->SetFieldText(static_cast<Field>(i), request.fields[i]);
+        Form1->OneToOne();
+        Form1->Axonometric();
+        struct Seen {
+            double at, shown;
+        };
+        std::vector<Seen> seen;
+        double bar = -1;
+        QElapsedTimer clock;
+        QTimer reader;
+        reader.setInterval(40);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (!Form1->Progress->isVisible()) return;
+            const QString counts = Form1->Progress->Counts()->text();
+            const qsizetype at = counts.lastIndexOf(QString::fromUtf8("zostáva "));
+            if (at >= 0) seen.push_back({clock.nsecsElapsed() / 1e9, SecondsIn(counts.mid(at + 8))});
+            bar = Form1->Progress->Bar()->value() / double(Form1->Progress->Bar()->maximum());
+        });
+        clock.start();
+        reader.start();
+        Form1->Button1Click();
+        const double end = clock.nsecsElapsed() / 1e9;
+        reader.stop();
+        TimeLeftRatios ratios;
+        for (const Seen& s : seen) ratios.Add(s.at, end, s.shown);
+        all.Merge(ratios);
+        std::printf("%-16s %8.2f  %-21s %9.1f s %9.1f %%\n", name.c_str(), end, ratios.Range().c_str(),
+                    ratios.FirstShown(), bar < 0 ? 0.0 : 100 * bar);
+        std::fflush(stdout);
+    }
+    std::printf("shown, all: %s\n", all.Any() ? all.Range().c_str() : "none shown");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--time-left") == 0) {
+        Form1 = new TForm1();
+        Form2 = new TForm2(Form1);
+        Form1->show();
+        const int status = MeasureTimeLeft(argv[2], argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 1000,
+                                           argc > 4 ? static_cast<size_t>(std::atoi(argv[4])) : 0);
+        delete Form1;
+        return status;
+    }
     if (argc > 1 && (std::strcmp(argv[1], "--views") == 0 || std::strcmp(argv[1], "--turns") == 0)) {
         Form1 = new TForm1();
         Form2 = new TForm2(Form1);

@@ -217,7 +217,8 @@ TEST(ShortestText, ThroughPrintfIsWhatToCharsGives)
 }
 
 // The time left is said only once the end it foresees has held for a
-// second, and no longer once that end moves away.
+// second (a quarter of the time so far, later on), and no longer once that
+// end moves away.
 TEST(TimeLeft, SaidOnlyWhileTheEndItForeseesHolds)
 {
     progress::TimeLeft left;
@@ -233,6 +234,11 @@ TEST(TimeLeft, SaidOnlyWhileTheEndItForeseesHolds)
     EXPECT_TRUE(std::isinf(left.Seconds(2.6, 2.6, 32)));
     EXPECT_NEAR(left.Seconds(3.2, 3.2, 32), 32, 1e-9);
     EXPECT_TRUE(std::isinf(left.Seconds(3.3, 0, 10))) << "nothing done yet";
+    // Twelve seconds in, the end found again must hold for three.
+    for (int tenth = 33; tenth <= 120; ++tenth) left.Seconds(tenth / 10.0, tenth / 10.0, 32);
+    EXPECT_TRUE(std::isinf(left.Seconds(12.1, 12.1, 60)));
+    EXPECT_TRUE(std::isinf(left.Seconds(14.5, 14.5, 60)));
+    EXPECT_NEAR(left.Seconds(16.2, 16.2, 60), 60, 1e-9);
     left.Reset();
     EXPECT_TRUE(std::isinf(left.Seconds(5, 5, 5))) << "a new walk starts unknown";
 }

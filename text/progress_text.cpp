@@ -73,7 +73,9 @@ Work WorkOf(double workDone, double workLeft, uint64_t linesDrawn, double linesT
 
 double TimeLeft::Seconds(double elapsed, double done, double left)
 {
-    constexpr double kSpan = 1, kApart = 0.05, kSteady = 4.0 / 3;
+    // A long walk must hold its end longer: its parts differ more, and a
+    // time left said early stays in mind.
+    constexpr double kSpan = 1, kSpanShare = 0.25, kApart = 0.05, kSteady = 1.2;
     const double unknown = std::numeric_limits<double>::infinity();
     if (!(done > 0) || !(elapsed > 0) || !(left >= 0)) return unknown;
     // The pace since the first reading, so that what came before the walk
@@ -87,10 +89,11 @@ double TimeLeft::Seconds(double elapsed, double done, double left)
     const double end = elapsed + left * (elapsed - firstAt_) / (done - firstDone_);
     if (readings_.empty() || elapsed - readings_.back().at >= kApart) readings_.push_back({elapsed, end});
     readings_.back().end = end;
+    const double span = std::fmax(kSpan, kSpanShare * elapsed);
     size_t old = 0;
-    while (old + 1 < readings_.size() && readings_[old + 1].at <= elapsed - kSpan) ++old;
+    while (old + 1 < readings_.size() && readings_[old + 1].at <= elapsed - span) ++old;
     readings_.erase(readings_.begin(), readings_.begin() + static_cast<std::ptrdiff_t>(old));
-    if (readings_.front().at > elapsed - kSpan) return unknown;
+    if (readings_.front().at > elapsed - span) return unknown;
     double lo = end, hi = end;
     for (const Reading& r : readings_) lo = std::fmin(lo, r.end), hi = std::fmax(hi, r.end);
     if (hi > kSteady * lo) return unknown;

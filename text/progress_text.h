@@ -61,8 +61,9 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 // The time left of one walk, from its work rather than its lines (a walk
 // that jumps passes most lines at the end, for little work), said only once
 // it is steady: the end it foresees (the work left at the pace since the
-// first reading) has stayed within a third over the last second of readings.
-// Infinite until then, and again whenever it is not.
+// first reading) has stayed within a fifth over the last second of readings,
+// or over the last quarter of the time so far where that is longer. Infinite
+// until then, and again whenever it is not.
 class TimeLeft {
 public:
     double Seconds(double elapsedSeconds, double workDone, double workLeft);

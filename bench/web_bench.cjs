@@ -41,7 +41,7 @@ async function main() {
       let best = Infinity;
       for (let round = 0; round < 3; ++round) {
         const start = performance.now();
-        engine._fr_draw(at, 46, v[0], v[1], v[2], t[0], t[1], 636, 503);
+        engine._fr_draw(at, 46, v[0], v[1], v[2], t[0], t[1], 636, 503, 1);
         best = Math.min(best, (performance.now() - start) / 1000);
       }
       engine._free(at);

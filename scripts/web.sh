@@ -10,10 +10,14 @@ cd "$(dirname "$0")/.."
 mode=build
 case "${1:-}" in --serve | --prepare) mode=${1#--}; shift ;; esac
 
-if ! command -v em++ >/dev/null; then
+# emscripten, and librsvg for the page's icons.
+missing=()
+command -v em++ >/dev/null || missing+=(emscripten)
+command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq emscripten >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 # emscripten's cache beside the build folder, not served with the page: the
 # system's is not writable by users. Seeded from Debian's prebuilt one.

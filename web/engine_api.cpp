@@ -63,6 +63,15 @@ public:
 };
 
 std::unique_ptr<PageHost> host;
+
+// An export's walk tells the page how far it has come, as a drawing's does
+// (without a time left); the page stops it by ending the worker.
+bool ExportGoesOn(uint64_t lines, double total)
+{
+    const double share = total > 0 ? std::fmin(static_cast<double>(lines) / total, 1.0) : 0;
+    return EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1, $2, -1) : 1; }, static_cast<double>(lines),
+                      total, share) != 0;
+}
 Skeleton shape;  // of the worker's last walk
 class ShapeHost final : public HeadlessHost {
 public:
@@ -73,7 +82,10 @@ std::string said;
 std::string exported;
 
 // The page's drawing: eight texts separated by newlines, in the fields' order.
-DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view, Turn turn, int width, int height)
+// `density`: the area's pixels to one of the window's, for a page drawn in
+// a screen's own pixels; the sight is the window's.
+DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view, Turn turn, int width, int height,
+                       double density = 1)
 {
     DrawingRequest request;
     std::string all(texts);
@@ -83,7 +95,7 @@ DrawingRequest Request(const char* texts, char decimalSeparator, PixelView view,
         all = end == std::string::npos ? "" : all.substr(end + 1);
     }
     request.decimal = decimalSeparator;
-    request.view = view;
+    request.view = density == 1 ? view : view.Times(density);
     request.turn = turn;
     request.width = width;
     request.height = height;
@@ -120,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE const char* fr_preset(int index)
 // Returns 0 when drawn, 1 when the intake refused (fr_said tells why), 2
 // when the walk faulted (the raster holds what it drew), 3 when stopped.
 EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, double scale, double offsetX, double offsetY,
-                                 double across, double tilt, int width, int height)
+                                 double across, double tilt, int width, int height, double density)
 {
     if (!host || host->canvas.Width() != width || host->canvas.Height() != height)
         host = std::make_unique<PageHost>(width, height);
@@ -128,7 +140,7 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
     host->Start();
     Fractal fractal(*host);
     fractal.SetSkeleton(&shape);
-    Ready(fractal, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
+    Ready(fractal, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height, density));
     said.clear();
     if (!host->messages.empty()) {
         said = host->messages.front();
@@ -148,17 +160,17 @@ EMSCRIPTEN_KEEPALIVE int fr_draw(const char* texts, char decimalSeparator, doubl
 // pixels where it is ""), 2 the turtle's path as OBJ. Returns its size
 // (fr_exported holds it), or -1 for a paper it does not know.
 EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, double scale, double offsetX,
-                                   double offsetY, double across, double tilt, int format, const char* paper)
+                                   double offsetY, double across, double tilt, int width, int height, double density,
+                                   int format, const char* paper)
 {
     const DrawingRequest drawing =
-        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, kAreaWidth, kAreaHeight);
-    const auto always = [](uint64_t, double) { return true; };
+        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height, density);
     exported.clear();
     if (format == 1) {
         Paper sheet;
         if (*paper != '\0' && !ParsePaper(paper, sheet)) return -1;
         PlotSvg(
-            drawing, sheet, always,
+            drawing, sheet, ExportGoesOn,
             [&](int, int) {
                 return kRenderer + ": " + RenderCommandLine(drawing, "picture.plot.svg") + PaperOptions(sheet);
             },
@@ -170,7 +182,8 @@ EMSCRIPTEN_KEEPALIVE int fr_export(const char* texts, char decimalSeparator, dou
     FILE* out = open_memstream(&bytes, &size);
     bool written = false;
     int reason = 0;
-    WritePath(kRenderer, drawing, format == 0 ? PathFormat::Svg : PathFormat::Obj, out, always, 0, written, reason);
+    WritePath(kRenderer, drawing, format == 0 ? PathFormat::Svg : PathFormat::Obj, out, ExportGoesOn, 0, written,
+              reason);
     std::fclose(out);
     exported.assign(bytes, size);
     std::free(bytes);
@@ -182,11 +195,12 @@ EMSCRIPTEN_KEEPALIVE const char* fr_exported() { return exported.data(); }
 // What a path export (0 SVG, 2 OBJ) would take, as fractal-render estimates
 // it before it walks; the picture in vectors (1) is bounded by the area.
 EMSCRIPTEN_KEEPALIVE double fr_export_size(const char* texts, char decimalSeparator, double scale, double offsetX,
-                                           double offsetY, double across, double tilt, int format)
+                                           double offsetY, double across, double tilt, int width, int height,
+                                           double density, int format)
 {
     if (format == 1) return 0;
     const DrawingRequest drawing =
-        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, kAreaWidth, kAreaHeight);
+        Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height, density);
     return EstimatedBytes(kRenderer, drawing, format == 0 ? PathFormat::Svg : PathFormat::Obj);
 }
 
@@ -231,7 +245,8 @@ EMSCRIPTEN_KEEPALIVE int fr_shape_count() { return static_cast<int>(shape.Points
 // its pixels, or null where the texts are refused.
 EMSCRIPTEN_KEEPALIVE const uint32_t* fr_shape_draw(const float* points, int count, const char* texts,
                                                    char decimalSeparator, double scale, double offsetX,
-                                                   double offsetY, double across, double tilt, int width, int height)
+                                                   double offsetY, double across, double tilt, int width, int height,
+                                                   double density)
 {
     if (count <= 0) return nullptr;
     Skeleton given;
@@ -241,7 +256,8 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* fr_shape_draw(const float* points, int coun
         shapeHost = std::make_unique<ShapeHost>(width, height);
     shapeHost->messages.clear();
     Fractal engine(*shapeHost);
-    Ready(engine, Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height));
+    Ready(engine,
+          Request(texts, decimalSeparator, {scale, offsetX, offsetY}, {across, tilt}, width, height, density));
     if (!shapeHost->messages.empty()) return nullptr;
     DrawSkeleton(given, engine.TheCamera(), shapeHost->canvas);
     return shapeHost->canvas.Bits();
@@ -320,9 +336,11 @@ EMSCRIPTEN_KEEPALIVE const char* fr_caption(const char* words, const char* decim
 // The fractal-render command line that draws the area as it is shown:
 // numbers in the fields with a decimal comma are read so under a locale
 // that has one.
-EMSCRIPTEN_KEEPALIVE const char* fr_command(const char* texts, char decimalSeparator, int width, int height)
+EMSCRIPTEN_KEEPALIVE const char* fr_command(const char* texts, char decimalSeparator, int width, int height,
+                                            double density)
 {
-    const DrawingRequest request = Request(texts, decimalSeparator, sight.View(), sight.CurrentTurn(), width, height);
+    const DrawingRequest request =
+        Request(texts, decimalSeparator, sight.View(), sight.CurrentTurn(), width, height, density);
     text = NumericLocale(request) + RenderCommandLine(request, "kresba.png");
     return text.c_str();
 }

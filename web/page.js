@@ -8,6 +8,11 @@ const kFields = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 
 // from the engine.
 let kNames = null;
 const kNotch = Math.SQRT2, kKeyTurn = 15;
+// The sight is the window's, on its area of 636 x 503; the page draws it in
+// the screen's own pixels over the width its layout gives, `density` of them
+// to one of the window's, or as the window's own picture.
+const kWidth = 636, kHeight = 503;
+let density = 1;
 // Numbers typed are read with the page's language's decimal separator, a
 // comma in Slovak and a point in English; a drawing keeps the one its texts
 // were read with, and its address says it, so that it draws the same in
@@ -25,6 +30,8 @@ const kTexts = {
     next: 'nasledujúca predloha', previous: 'predchádzajúca predloha', area: 'Kresba L-systému',
     zoomIn: 'Priblížiť', zoomOut: 'Vzdialiť', turnLeft: 'Otočiť doľava', turnRight: 'Otočiť doprava',
     tiltUp: 'Nakloniť hore', tiltDown: 'Nakloniť dole', dismiss: 'Zavrieť',
+    windowSized: 'Obrázok okna (636 × 503)', pageSized: 'Na celú šírku',
+    exportingFile: (name, done) => `Ukladá sa ${name}: ${done}`,
     axonometric: 'Späť na axonometrický pohľad', unbounded: 'celú kresbu sa nepodarilo rýchlo ohraničiť', command: 'Príkaz fractal-render:', language: 'English',
     caption: 'Izometria', turned: 'otočená', moved: '1:1, posunutá', preview: 'náhľad', unfinished: 'nedokončená',
     rate: (lines, left) => `${lines} čiar/s, zostáva ${left}`, seconds: 's',
@@ -42,6 +49,8 @@ const kTexts = {
     next: 'next preset', previous: 'previous preset', area: 'L-system drawing',
     zoomIn: 'Zoom in', zoomOut: 'Zoom out', turnLeft: 'Turn left', turnRight: 'Turn right',
     tiltUp: 'Tilt up', tiltDown: 'Tilt down', dismiss: 'Close',
+    windowSized: 'The window\'s picture (636 × 503)', pageSized: 'Full width',
+    exportingFile: (name, done) => `Saving ${name}: ${done}`,
     axonometric: 'Back to the axonometric view', unbounded: 'the whole drawing could not be bounded quickly', command: 'fractal-render command:', language: 'Slovensky',
     caption: 'Isometric', turned: 'turned', moved: '1:1, moved', preview: 'preview', unfinished: 'unfinished',
     rate: (lines, left) => `${lines} lines/s, ${left} left`, seconds: 's',
@@ -81,6 +90,42 @@ let language = (() => {
     return 'sk';
   }
 })();
+// Whether the area is the window's picture, 636 x 503, rather than the
+// page's width in the screen's pixels; remembered.
+let windowSized = (() => {
+  try {
+    return localStorage.getItem('area') === 'window';
+  } catch (e) {
+    return false;
+  }
+})();
+// The area's size and density for the width the layout gives it, in whole
+// 64ths so that the command line's numbers stay short. True when it changed.
+function fitArea() {
+  const ratio = window.devicePixelRatio || 1;
+  let changed;
+  if (windowSized) {
+    changed = area.width !== kWidth || area.height !== kHeight || density !== 1;
+    density = 1;
+    area.width = kWidth;
+    area.height = kHeight;
+    area.style.width = '';
+  } else {
+    const room = area.parentElement.clientWidth - 4;
+    const below = Math.max(240, window.innerHeight - area.getBoundingClientRect().top - window.scrollY - 48);
+    const css = Math.max(160, Math.min(room, below * kWidth / kHeight));
+    const k = Math.max(1, Math.floor(css * ratio * 64 / kWidth)) / 64;
+    const width = Math.round(kWidth * k), height = Math.round(kHeight * k);
+    changed = area.width !== width || area.height !== height || density !== k;
+    density = k;
+    area.width = width;
+    area.height = height;
+    area.style.width = `${width / ratio}px`;
+  }
+  document.body.dataset.area = `${area.width}x${area.height}`;
+  return changed;
+}
+fitArea();
 let drawn = null;  // the field texts of the drawing shown
 let preset = 7;
 let previewing = false;
@@ -125,7 +170,7 @@ function showShape() {
   engine.HEAPU8.set(texts, textsAt);
   try {
     const pixels = engine._fr_shape_draw(at, shape.points.length / 3, textsAt, drawnDecimal.charCodeAt(0), view.scale,
-                                         view.ox, view.oy, turn.across, turn.tilt, area.width, area.height);
+                                         view.ox, view.oy, turn.across, turn.tilt, area.width, area.height, density);
     if (pixels) paint(engine.HEAPU32.subarray(pixels >>> 2, (pixels >>> 2) + area.width * area.height));
   } finally {
     engine._free(textsAt);
@@ -141,9 +186,23 @@ function startWorker() {
 }
 startWorker();
 // Saving has a worker of its own, so that drawing and the presets go on
-// while a file is made.
-const exporter = new Worker('worker.js');
-exporter.onmessage = (event) => answer(event.data);
+// while a file is made; a stop ends it.
+let exporter = null, exportTimer = 0;
+function startExporter() {
+  exporter = new Worker('worker.js');
+  exporter.onmessage = (event) => answer(event.data);
+}
+startExporter();
+function exportEnded() {
+  clearTimeout(exportTimer);
+  exportTimer = 0;
+  $('exporting').hidden = true;
+}
+$('exportStop').addEventListener('click', () => {
+  exporter.terminate();
+  startExporter();
+  exportEnded();
+});
 
 function answer(d) {
   if (d.preset) return presetArrived(d.preset);
@@ -151,7 +210,14 @@ function answer(d) {
     if (!d.fitted) return say(kTexts[language].unbounded);
     return sightChanged(engine._fr_sight_change(d.fitted[0], d.fitted[1], d.fitted[2], turn.across, turn.tilt, 1));
   }
+  if (d.exporting !== undefined) {
+    $('exportBar').value = d.share;
+    $('exportText').textContent = kTexts[language].exportingFile(d.name, new Intl.NumberFormat(kTexts[language].locale,
+      { style: 'percent', maximumFractionDigits: 1 }).format(d.share));
+    return;
+  }
   if (d.exported !== undefined) {
+    exportEnded();
     if (d.refused) return say(kTexts[language].exportTooLarge(d.name, d.refused, d.most));
     return d.bytes ? offer(d.bytes, d.name) : say(kTexts[language].tooLarge);
   }
@@ -174,6 +240,7 @@ function show(pixels) {
   shownTurn = running ? running.turn : turn;
   shownView = running ? running.view : { ...view };
   shownFields = running ? running.fields : drawn;
+  shownDensity = density;
   paint(pixels);
   shownCanvas.width = area.width;
   shownCanvas.height = area.height;
@@ -183,15 +250,17 @@ function show(pixels) {
 }
 
 // A zoom or a move shows at once the picture drawn before, scaled and moved
-// as the view changed (a pixel of the view is scale * x + offset), until
-// the walk has drawn the new one.
+// as the view changed (a pixel of the view is scale * x + offset, times the
+// density on the area), until the walk has drawn the new one.
+let shownDensity = 1;
 function showMoved() {
+  if (shownDensity !== density) return;
   const k = view.scale / shownView.scale;
   context.save();
   context.fillStyle = '#ffffe1';
   context.fillRect(0, 0, area.width, area.height);
   context.imageSmoothingEnabled = false;
-  context.setTransform(k, 0, 0, k, view.ox - k * shownView.ox, view.oy - k * shownView.oy);
+  context.setTransform(k, 0, 0, k, density * (view.ox - k * shownView.ox), density * (view.oy - k * shownView.oy));
   context.drawImage(shownCanvas, 0, 0);
   context.restore();
 }
@@ -229,7 +298,7 @@ function draw(fields, decimal) {
   document.body.dataset.drawing = String(id);
   progressTimer = setTimeout(() => { if (running && running.id === id) $('progress').hidden = false; }, 250);
   worker.postMessage({ id, fields, decimal, view: [view.scale, view.ox, view.oy],
-                       turn: [turn.across, turn.tilt], width: area.width, height: area.height });
+                       turn: [turn.across, turn.tilt], width: area.width, height: area.height, density });
   keepInAddress();
 }
 
@@ -304,8 +373,8 @@ function showCaption() {
 
 // ---- The address -------------------------------------------------------------------
 function commandLine(texts) {
-  return engine.ccall('fr_command', 'string', ['string', 'number', 'number', 'number'],
-                      [texts.join('\n'), drawnDecimal.charCodeAt(0), area.width, area.height]);
+  return engine.ccall('fr_command', 'string', ['string', 'number', 'number', 'number', 'number'],
+                      [texts.join('\n'), drawnDecimal.charCodeAt(0), area.width, area.height, density]);
 }
 
 // Each drawing the visitor makes is a step in the browser's history, so
@@ -365,10 +434,11 @@ function openAddress() {
 }
 
 // ---- Mouse and keys ------------------------------------------------------------------
+// Where an event is, in the window's pixels.
 function at(event) {
   const box = area.getBoundingClientRect();
-  return { x: (event.clientX - box.left - 2) * area.width / (box.width - 4),
-           y: (event.clientY - box.top - 2) * area.height / (box.height - 4) };
+  return { x: (event.clientX - box.left - 2) * area.width / density / (box.width - 4),
+           y: (event.clientY - box.top - 2) * area.height / density / (box.height - 4) };
 }
 
 area.addEventListener('wheel', (event) => {
@@ -419,6 +489,11 @@ function touchMove(event) {
   if (!touches.has(event.pointerId)) return;
   touches.set(event.pointerId, at(event));
   if (!gesture || touches.size !== 2) return;
+  touchMoved = true;
+  nextFrame();
+}
+function touchGesture() {
+  if (!gesture || touches.size !== 2) return;
   const f = fingers(), s = gesture.start;
   const notches = Math.round(Math.log(f.length / s.length) / Math.log(kNotch));
   if (notches !== gesture.notches) {
@@ -448,13 +523,28 @@ area.addEventListener('pointerdown', (event) => {
   drag = { from: at(event), turning, dx: 0, dy: 0 };
   area.setPointerCapture(event.pointerId);
 });
+// Moves come faster than frames: each frame takes the latest, once.
+let frame = 0, touchMoved = false;
+function inFrame() {
+  frame = 0;
+  if (touchMoved) {
+    touchMoved = false;
+    touchGesture();
+  }
+  if (drag && !gesture && drag.moved) {
+    drag.moved = false;
+    dragged(false);
+  }
+}
+function nextFrame() { if (!frame) frame = requestAnimationFrame(inFrame); }
 area.addEventListener('pointermove', (event) => {
   if (event.pointerType === 'touch') touchMove(event);
   if (!drag || gesture) return;
   const p = at(event);
   drag.dx = p.x - drag.from.x;
   drag.dy = p.y - drag.from.y;
-  dragged(false);
+  drag.moved = true;
+  nextFrame();
 });
 // Only where a drag ends is visited.
 function dragged(done) {
@@ -462,7 +552,11 @@ function dragged(done) {
   sightChanged(move(drag.dx, drag.dy, done ? 1 : 0));
 }
 function pointerUp(event) {
-  if (event.pointerType === 'touch') touchUp(event);
+  if (event.pointerType === 'touch') {
+    if (touchMoved) touchGesture();
+    touchMoved = false;
+    touchUp(event);
+  }
   if (!drag) return;
   if (drag.dx !== 0 || drag.dy !== 0) lastTap = null;  // a drag is no tap
   dragged(true);
@@ -473,7 +567,7 @@ area.addEventListener('pointercancel', pointerUp);
 
 area.addEventListener('keydown', (event) => {
   if (!engine) return;
-  const across = area.width / 10, down = area.height / 10;
+  const across = kWidth / 10, down = kHeight / 10;
   const step = (x, y) => sightChanged(event.shiftKey ? engine._fr_sight_turn_by(kKeyTurn * x, kKeyTurn * y)
                                                      : engine._fr_sight_pan(-across * x, -down * y));
   const keys = {
@@ -481,8 +575,8 @@ area.addEventListener('keydown', (event) => {
   };
   if (event.altKey && event.key === 'ArrowLeft') sightChanged(engine._fr_sight_back());
   else if (event.altKey && event.key === 'ArrowRight') sightChanged(engine._fr_sight_forward());
-  else if (event.ctrlKey && (event.key === '=' || event.key === '+')) zoomAt(area.width / 2, area.height / 2, kNotch);
-  else if (event.ctrlKey && event.key === '-') zoomAt(area.width / 2, area.height / 2, 1 / kNotch);
+  else if (event.ctrlKey && (event.key === '=' || event.key === '+')) zoomAt(kWidth / 2, kHeight / 2, kNotch);
+  else if (event.ctrlKey && event.key === '-') zoomAt(kWidth / 2, kHeight / 2, 1 / kNotch);
   else if (event.ctrlKey && event.key === '0') sightChanged(engine._fr_sight_one_to_one());
   else if (event.ctrlKey && event.key === 'f') fit();
   else if (keys[event.key] && !event.ctrlKey && !event.altKey) keys[event.key]();
@@ -546,9 +640,22 @@ function offer(bytes, name) {
 }
 function saveAs(format, name) {
   if (!drawn) return;
+  // One file at a time: a newer one replaces one being made.
+  if (!$('exporting').hidden || exportTimer) {
+    exporter.terminate();
+    startExporter();
+  }
+  exportEnded();
+  $('exportBar').value = 0;
+  $('exportText').textContent = kTexts[language].exportingFile(name, '…');
+  exportTimer = setTimeout(() => {
+    exportTimer = 0;
+    $('exporting').hidden = false;
+  }, 250);
   // The paper goes into the picture in vectors only, as --paper does.
   exporter.postMessage({ format, name, fields: drawn, decimal: drawnDecimal, view: [view.scale, view.ox, view.oy],
-                         turn: [turn.across, turn.tilt], paper: format === 1 ? $('paper').value : '',
+                         turn: [turn.across, turn.tilt], width: area.width, height: area.height, density,
+                         paper: format === 1 ? $('paper').value : '',
                          sizeDecimal: kTexts[language].locale === 'sk' ? ',' : '.' });
 }
 $('savePng').addEventListener('click', () => { if (shownPixels) offer(pngOf(shownPixels, area.width, area.height), 'kresba.png'); });
@@ -559,15 +666,35 @@ $('saveObj').addEventListener('click', () => saveAs(2, 'kresba.obj'));
 function fit() {
   if (!drawn) return;
   worker.postMessage({ fit: true, fields: drawn, decimal: drawnDecimal, scale: view.scale, turn: [turn.across, turn.tilt],
-                       width: area.width, height: area.height });
+                       width: kWidth, height: kHeight });
 }
 $('oneToOne').addEventListener('click', () => sightChanged(engine._fr_sight_one_to_one()));
 $('fit').addEventListener('click', fit);
 $('axonometric').addEventListener('click', () => sightChanged(engine._fr_sight_axonometric()));
 // The keys' steps as buttons, for a phone: a notch about the centre, and the
 // turn of Shift with an arrow.
-$('zoomIn').addEventListener('click', () => zoomAt(area.width / 2, area.height / 2, kNotch));
-$('zoomOut').addEventListener('click', () => zoomAt(area.width / 2, area.height / 2, 1 / kNotch));
+$('zoomIn').addEventListener('click', () => zoomAt(kWidth / 2, kHeight / 2, kNotch));
+$('zoomOut').addEventListener('click', () => zoomAt(kWidth / 2, kHeight / 2, 1 / kNotch));
+// The window's own picture, or the page's width in the screen's pixels.
+function areaChanged() {
+  if (fitArea() && drawn) draw(drawn, drawnDecimal);
+}
+$('areaSize').addEventListener('click', () => {
+  windowSized = !windowSized;
+  try {
+    localStorage.setItem('area', windowSized ? 'window' : 'page');
+  } catch (e) {
+    // Storage refused: the choice lasts this visit.
+  }
+  showAreaSize();
+  areaChanged();
+});
+function showAreaSize() { $('areaSize').textContent = kTexts[language][windowSized ? 'pageSized' : 'windowSized']; }
+let resizeTimer = 0;
+window.addEventListener('resize', () => {
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(areaChanged, 200);
+});
 $('turnLeft').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(-kKeyTurn, 0)));
 $('turnRight').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(kKeyTurn, 0)));
 $('tiltUp').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(0, -kKeyTurn)));
@@ -601,6 +728,7 @@ function setLanguage(which) {
     $(id).title = t[id];
   }
   $('legend').textContent = t.legend.join('\n');
+  showAreaSize();
   try {
     localStorage.setItem('language', which);  // the language a visitor chose, for the next visit
   } catch (e) {
@@ -628,7 +756,8 @@ function currentHash() {
   return p.toString();
 }
 // For the tests: what the area shows the curve through.
-window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn });
+window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn, density, width: area.width,
+                            height: area.height });
 // Once visited, the page works offline (sw.js).
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 FractalEngine().catch(() => {

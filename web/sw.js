@@ -6,7 +6,7 @@
 
 const kCache = 'fractal-page';
 const kFiles = ['index.html', 'page.js', 'worker.js', 'page.css', 'engine.js', 'engine.wasm',
-                'pako_deflate.min.js', 'fractal.svg'];
+                'pako_deflate.min.js', 'fractal.svg', 'fractal-192.png', 'fractal-512.png', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));

@@ -40,20 +40,29 @@ self.onmessage = async (event) => {
   await ready;
   const d = event.data;
   if (d.format !== undefined) {
-    engine.carryOn = null;
+    // A long export tells how far it has come, ten times a second.
+    let told = performance.now();
+    engine.carryOn = (lines, total, share) => {
+      const now = performance.now();
+      if (now - told >= 100) {
+        told = now;
+        self.postMessage({ exporting: d.format, name: d.name, share });
+      }
+      return 1;
+    };
     // A path is estimated first, as fractal-render estimates it, and one
     // larger than the page can hold is refused before it is walked.
     const estimate = withTexts(d.fields, (at) => engine._fr_export_size(at, d.decimal.charCodeAt(0), d.view[0],
                                                                          d.view[1], d.view[2], d.turn[0], d.turn[1],
-                                                                         d.format));
+                                                                         d.width, d.height, d.density, d.format));
     if (estimate > kMostExported) {
       const text = (bytes) => engine.UTF8ToString(engine._fr_size_text(bytes, d.sizeDecimal.charCodeAt(0)));
       self.postMessage({ exported: d.format, name: d.name, refused: text(estimate), most: text(kMostExported) });
       return;
     }
     const size = withTexts(d.fields, (at) => withTexts([d.paper || ''], (paper) =>
-      engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1], d.format,
-                        paper)));
+      engine._fr_export(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2], d.turn[0], d.turn[1], d.width,
+                        d.height, d.density, d.format, paper)));
     const start = engine._fr_exported();
     self.postMessage({ exported: d.format, name: d.name,
                        bytes: size < 0 ? null : engine.HEAPU8.slice(start, start + size) });
@@ -85,7 +94,8 @@ self.onmessage = async (event) => {
     return 1;
   };
   const outcome = withTexts(d.fields, (at) => engine._fr_draw(at, d.decimal.charCodeAt(0), d.view[0], d.view[1], d.view[2],
-                                                               d.turn[0], d.turn[1], d.width, d.height));
+                                                               d.turn[0], d.turn[1], d.width, d.height,
+                                                               d.density));
   self.postMessage({ id: d.id, done: true, outcome, said: engine.UTF8ToString(engine._fr_said()),
                      picture: picture(d.width, d.height), shape: shape(), lines: engine._fr_lines(), total: engine._fr_total(),
                      seconds: (performance.now() - started) / 1000 });

@@ -39,6 +39,10 @@ struct PixelView {
                std::fabs(offsetY) <= kMostOffset;
     }
 
+    // The same sight on an area `factor` times as many pixels across: what
+    // a pixel of this view shows, `factor` pixels of that one show.
+    PixelView Times(double factor) const { return {scale * factor, offsetX * factor, offsetY * factor}; }
+
     // The viewed values before they are stored, for comparisons.
     double X(double screenX) const { return scale * screenX + offsetX; }
     double Y(double screenY) const { return scale * screenY + offsetY; }

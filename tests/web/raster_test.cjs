@@ -57,7 +57,7 @@ FractalEngine().then((engine) => {
     const at = engine._malloc(bytes);
     engine.HEAPU8.set(Buffer.from(texts + '\0', 'utf8'), at);
     const outcome = engine._fr_draw(at, '.'.charCodeAt(0), c.view[0], c.view[1], c.view[2], c.turn[0], c.turn[1],
-                                    width, height);
+                                    width, height, 1);
     engine._free(at);
     const args = c.fields.map((text, i) => `${kFieldOptions[i]}=${text}`);
     if (c.view[0] !== 1 || c.view[1] !== 0 || c.view[2] !== 0) args.push(`--view=${c.view.join(',')}`);

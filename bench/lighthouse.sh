@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh >/dev/null
 [ -x bench/lighthouse/node_modules/.bin/lighthouse ] ||
-  (cd bench/lighthouse && npm ci --no-audit --no-fund --loglevel=error)
+  (cd bench/lighthouse && npm install --no-audit --no-fund --loglevel=error)  # a dependency asks for "latest", which npm ci refuses
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page >/dev/null 2>&1 &
 server=$!

@@ -11,10 +11,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts Xvfb on a free display and points DISPLAY at it; the program's
-# settings go to the scratch folder.
+# settings go to the scratch folder. X_SCREEN gives its size (1280x800).
 start_display() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
   exec 3>&-
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done

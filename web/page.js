@@ -180,9 +180,23 @@ function showShape() {
 
 // ---- The worker ----------------------------------------------------------------
 let worker = null, running = null, nextId = 0, progressTimer = 0;
+// Where the page is isolated (served through its service worker), it tells
+// the worker in shared memory which drawing should run, and a newer one or a
+// stop ends the walk at its next check; elsewhere the worker is ended.
+const wanted = self.crossOriginIsolated && typeof SharedArrayBuffer === 'function'
+  ? new Int32Array(new SharedArrayBuffer(4)) : null;
 function startWorker() {
   worker = new Worker('worker.js');
   worker.onmessage = (event) => answer(event.data);
+  if (wanted) worker.postMessage({ wanted: wanted.buffer });
+}
+function endWalk() {
+  if (wanted) {
+    Atomics.store(wanted, 0, 0);
+  } else {
+    worker.terminate();
+    startWorker();
+  }
 }
 startWorker();
 // Saving has a worker of its own, so that drawing and the presets go on
@@ -283,17 +297,17 @@ function finish() {
   $('progress').hidden = true;
 }
 
-// A newer drawing replaces a running one: that walk is ended with its worker.
+// A newer drawing replaces a running one, whose walk is ended.
 function draw(fields, decimal) {
   if (running) {
-    worker.terminate();
-    startWorker();
+    endWalk();
     finish();
   }
   drawn = fields.slice();
   drawnDecimal = decimal;
   unfinished = false;
   const id = ++nextId;
+  if (wanted) Atomics.store(wanted, 0, id);
   running = { id, fields: drawn, turn: { ...turn }, view: { ...view } };
   document.body.dataset.drawing = String(id);
   progressTimer = setTimeout(() => { if (running && running.id === id) $('progress').hidden = false; }, 250);
@@ -307,8 +321,7 @@ let unfinished = false;  // the picture shown is what a stopped drawing drew
 function stop() {
   if (!running) return;
   unfinished = true;
-  worker.terminate();
-  startWorker();
+  endWalk();
   finish();
   showCaption();
   document.body.dataset.drawn = document.body.dataset.drawing;
@@ -757,7 +770,7 @@ function currentHash() {
 }
 // For the tests: what the area shows the curve through.
 window.pageState = () => ({ view: { ...view }, turn: { ...turn }, drawn, density, width: area.width,
-                            height: area.height });
+                            height: area.height, shared: wanted !== null });
 // Once visited, the page works offline (sw.js).
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 FractalEngine().catch(() => {

@@ -13,6 +13,18 @@ self.addEventListener('install', (event) => {
 });
 self.addEventListener('activate', (event) => { event.waitUntil(self.clients.claim()); });
 
+// Served through here, the page is isolated from other origins (every file
+// it uses is its own), which lets it share memory with its worker: a newer
+// drawing then stops the walk before at its next check, where ending the
+// worker would load the engine again.
+function isolated(response) {
+  if (!response || response.status === 0) return response;
+  const headers = new Headers(response.headers);
+  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+  return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
@@ -21,6 +33,6 @@ self.addEventListener('fetch', (event) => {
       const copy = response.clone();
       caches.open(kCache).then((cache) => cache.put(request, copy));
     }
-    return response;
-  }).catch(() => caches.match(request, { ignoreSearch: true }).then((kept) => kept || Response.error())));
+    return isolated(response);
+  }).catch(() => caches.match(request, { ignoreSearch: true }).then((kept) => isolated(kept) || Response.error())));
 });

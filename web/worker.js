@@ -36,9 +36,17 @@ function shape() {
 // engine and in the download.
 const kMostExported = 250e6;
 
+// Shared with the page where it is isolated: the drawing that should run.
+// A walk whose drawing is no longer that one stops at its next check.
+let wanted = null;
+
 self.onmessage = async (event) => {
   await ready;
   const d = event.data;
+  if (d.wanted) {
+    wanted = new Int32Array(d.wanted);
+    return;
+  }
   if (d.format !== undefined) {
     // A long export tells how far it has come, ten times a second.
     let told = performance.now();
@@ -82,6 +90,7 @@ self.onmessage = async (event) => {
   const started = performance.now();
   let shown = started, shaped = started;
   engine.carryOn = (lines, total, share, left) => {
+    if (wanted && Atomics.load(wanted, 0) !== d.id) return 0;
     const now = performance.now();
     if (now - shown >= 100) {
       shown = now;

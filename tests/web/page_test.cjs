@@ -464,6 +464,17 @@ async function main() {
     await away.reload();  // now under the service worker, which keeps what it serves
     await away.waitForFunction(() => navigator.serviceWorker.controller && document.body.dataset.drawn &&
                                      document.body.dataset.drawn === document.body.dataset.drawing, { timeout: 20000 });
+    // Served through its service worker, the page is isolated and tells the
+    // worker in shared memory which drawing to walk: a newer one replaces a
+    // long one without ending the worker.
+    const isolated = await away.evaluate(() => crossOriginIsolated && window.pageState().shared);
+    await away.evaluate((h) => { location.hash = h; }, slow);
+    await away.waitForFunction(() => !document.getElementById('progress').hidden, { timeout: 10000 });
+    const replacedAt = Date.now();
+    await away.evaluate((h) => { location.hash = h; }, plain);
+    await away.waitForFunction(() => document.body.dataset.drawn === document.body.dataset.drawing &&
+                                     window.pageState().drawn[0] === 'F-F*F', { timeout: 20000 });
+    check(isolated, `under its service worker the page shares memory with its worker; a newer drawing replaced a long one in ${Date.now() - replacedAt} ms`);
     await away.setOfflineMode(true);
     await away.goto('about:blank');
     await away.goto(origin + '/index.html#' + plain);

@@ -382,6 +382,12 @@ function showCaption() {
                                           [[t.caption, t.turned, t.moved, t.preview].join('\n'),
                                            numbers.decimal, numbers.group, previewing ? 1 : 0]) +
                               (unfinished ? ` (${t.unfinished})` : '');
+  // A screen reader hears what the picture is: the caption and the drawing's
+  // fields, as the labels name them.
+  const labels = [t.word, t.iterations, t.step, t.alpha, t.beta, 'X :', 'Y :', 'Z :'].map((l) => l.replace(/\s*:?\s*$/, ''));
+  const order = [0, 1, 2, 3, 7, 4, 5, 6];  // the labels' order among the fields
+  const told = drawn ? order.map((f, i) => `${labels[i]} ${drawn[f]}`).join(', ') : '';
+  area.setAttribute('aria-label', `${t.area}: ${$('caption').textContent}${told ? '; ' + told : ''}`);
 }
 
 // ---- The address -------------------------------------------------------------------
@@ -735,7 +741,6 @@ function setLanguage(which) {
   $('language').textContent = t.language;
   $('up').setAttribute('aria-label', t.next);
   $('down').setAttribute('aria-label', t.previous);
-  $('area').setAttribute('aria-label', t.area);
   for (const id of ['zoomIn', 'zoomOut', 'turnLeft', 'turnRight', 'tiltUp', 'tiltDown', 'dismiss']) {
     $(id).setAttribute('aria-label', t[id]);
     $(id).title = t[id];

@@ -356,9 +356,9 @@ async function main() {
     await other.close();
     await page.goto('about:blank');
     await drawnAfter(() => page.goto(origin + '/index.html'));
-    check(english[0] === 'next preset' && english[1] === 'L-system drawing' &&
+    check(english[0] === 'next preset' && /^L-system drawing: .+; Word .+, Iterations \d, Length of F /.test(english[1]) &&
           (await page.$eval('#language', (e) => e.textContent)) === 'Slovensky',
-          'in English the arrows and the area are named in English, and English stays for the next visit');
+          `in English the arrows and the area are named in English ("${english[1]}"), and English stays for the next visit`);
     await page.click('#language');
 
     // A wheel notch keeps the point under the pointer.

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawings of bench/web_drawings.tsv drawn by the engine as WebAssembly
 // in Debian's chromium, headless, the best of three each, beside the native
-// times engine_bench --times gave in the same run (read from NATIVE_TIMES).
-// Usage: node bench/web_bench.cjs WEB_FOLDER DRAWINGS NATIVE_TIMES
+// times of ENGINE_BENCH --times, run just before and just after the browser
+// and the best of both taken, so that a machine whose pace drifts during the
+// run weighs on neither side alone.
+// Usage: node bench/web_bench.cjs WEB_FOLDER DRAWINGS ENGINE_BENCH
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const puppeteer = require(path.resolve(__dirname, '../tests/web/node_modules/puppeteer-core'));
 
-const [webFolder, drawingsFile, nativeFile] = process.argv.slice(2);
+const { execFileSync } = require('child_process');
+const [webFolder, drawingsFile, engineBench] = process.argv.slice(2);
 const rows = fs.readFileSync(drawingsFile, 'utf8').split('\n')
   .filter((l) => l && !l.startsWith('#') && !l.startsWith('word\t')).map((l) => l.split('\t'));
-const native = fs.readFileSync(nativeFile, 'utf8').trim().split('\n').map(Number);
+const nativeTimes = () => execFileSync(engineBench, ['--times', drawingsFile], { encoding: 'utf8' }).trim().split('\n').map(Number);
 
 async function main() {
+  const before = nativeTimes();
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname.slice(1) || 'blank';
     const file = path.join(webFolder, name);
@@ -51,6 +55,8 @@ async function main() {
   }, rows);
   await browser.close();
   server.close();
+  const after = nativeTimes();
+  const native = before.map((t, i) => Math.min(t, after[i]));
   console.log('drawing'.padEnd(62) + 'lines'.padStart(10) + 'native'.padStart(11) + 'wasm'.padStart(11) + '  ratio');
   const ratios = [];
   rows.forEach((d, i) => {

@@ -9,7 +9,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target engine_bench >/dev/null
 scripts/web.sh >/dev/null
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-native=$(mktemp)
-trap 'rm -f "$native"' EXIT
-build/bench/engine_bench --times bench/web_drawings.tsv >"$native"
-node bench/web_bench.cjs build-web/page bench/web_drawings.tsv "$native"
+node bench/web_bench.cjs build-web/page bench/web_drawings.tsv build/bench/engine_bench

@@ -710,10 +710,19 @@ $('areaSize').addEventListener('click', () => {
 });
 function showAreaSize() { $('areaSize').textContent = kTexts[language][windowSized ? 'pageSized' : 'windowSized']; }
 let resizeTimer = 0;
-window.addEventListener('resize', () => {
+function resized() {
   clearTimeout(resizeTimer);
   resizeTimer = setTimeout(areaChanged, 200);
-});
+}
+window.addEventListener('resize', resized);
+// A window moved to a screen of another density (or zoomed) gets no resize.
+function watchDensity() {
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+    resized();
+    watchDensity();
+  }, { once: true });
+}
+watchDensity();
 $('turnLeft').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(-kKeyTurn, 0)));
 $('turnRight').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(kKeyTurn, 0)));
 $('tiltUp').addEventListener('click', () => sightChanged(engine._fr_sight_turn_by(0, -kKeyTurn)));

@@ -219,13 +219,13 @@ int Times(const char* file)
 // would read it, against the clock.
 class ProgressHost : public HeadlessHost {
 public:
-    void WalkWork(double done, double left) override
+    void WalkWork(double done, double left, double foreseen) override
     {
         const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        readings.push_back({at, done, left, 0, 0});
+        readings.push_back({at, done, left, foreseen, 0, 0});
         if (dump != nullptr && at - dumped >= 0.01) {
             dumped = at;
-            std::fprintf(dump, "%.6f\t%.17g\t%.17g\n", at, done, left);
+            std::fprintf(dump, "%.6f\t%.17g\t%.17g\t%.17g\n", at, done, left, foreseen);
             std::fflush(dump);
         }
     }
@@ -237,7 +237,7 @@ public:
         return true;
     }
     struct Reading {
-        double at, done, left, lines, total;
+        double at, done, left, foreseen, lines, total;
     };
     std::vector<Reading> readings;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -249,8 +249,8 @@ public:
 // ratio of what was shown to what remained (readings from the first second
 // on, and while at least a second remained, as a display shows them).
 // TIME_LEFT_DUMP=DIR writes each drawing's readings (seconds, work done,
-// work left) to DIR/NAME.tsv as they come, so that a drawing cut short still
-// tells how its estimate went.
+// work left, the second estimate of it) to DIR/NAME.tsv as they come, so that
+// a drawing cut short still tells how its estimates went.
 int TimeLeftTable(const char* file, size_t most, size_t skip)
 {
     const auto drawings = TimeLeftDrawings(file, most, skip, std::getenv("TIME_LEFT_FILE_ONLY") == nullptr);
@@ -290,7 +290,7 @@ int TimeLeftTable(const char* file, size_t most, size_t skip)
             // A display reads about every 40 ms.
             if (r.at - lastShown < 0.04) continue;
             lastShown = r.at;
-            byWork.Add(r.at, end, left.Seconds(r.at, r.done, r.left));
+            byWork.Add(r.at, end, left.Seconds(r.at, r.done, r.left, r.foreseen));
             byLines.Add(r.at, end, progress::Estimate(static_cast<uint64_t>(r.lines), r.total, r.at).secondsLeft);
         }
         all.Merge(byWork);

@@ -57,11 +57,13 @@ public:
     // Told just before each ContinueWalk: the walk's work so far and its
     // estimate of the work left, both in lines' worth. A walk that jumps
     // passes many lines for little work, so that lines alone misjudge how
-    // far it has come and how long it will take.
-    virtual void WalkWork(double done, double left)
+    // far it has come and how long it will take. `foreseen`: a second
+    // estimate of the work left, from where the parts left lie, or -1.
+    virtual void WalkWork(double done, double left, double foreseen)
     {
         (void)done;
         (void)left;
+        (void)foreseen;
     }
 
 protected:

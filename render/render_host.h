@@ -25,7 +25,7 @@ public:
     RenderHost(int width, int height, TerminalProgress& progress, Interrupts& interrupts)
         : HeadlessHost(width, height), progress_(progress), interrupts_(interrupts)
     {}
-    void WalkWork(double done, double left) override { progress_.Work(done, left); }
+    void WalkWork(double done, double left, double foreseen) override { progress_.Work(done, left, foreseen); }
     bool ContinueWalk(uint64_t drawn, double total) override
     {
         linesDrawn = drawn;

@@ -38,8 +38,8 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     lastUpdate_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     // Every reading of the work counts towards a steady time left.
-    const progress::Work work = progress::WorkOf(workDone_, workLeft_, linesDrawn, linesTotal);
-    const double secondsLeft = frames_ == 0 ? timeLeft_.Seconds(elapsed, work.done, work.left) : 0;
+    const progress::Work work = progress::WorkOf(workDone_, workLeft_, workForeseen_, linesDrawn, linesTotal);
+    const double secondsLeft = frames_ == 0 ? timeLeft_.Seconds(elapsed, work.done, work.left, work.foreseen) : 0;
     if (now - start_ < kDelay || (shown_ && now - lastShown_ < kInterval)) return;
     lastShown_ = now;
     std::string line;

@@ -20,7 +20,10 @@ public:
     void Update(uint64_t linesDrawn, double linesTotal, unsigned continued = 0);
     // The walk's work so far and its estimate of what is left, told before
     // each Update of a walk: the share and the time left follow them.
-    void Work(double done, double left) { workDone_ = done, workLeft_ = left; }
+    void Work(double done, double left, double foreseen)
+    {
+        workDone_ = done, workLeft_ = left, workForeseen_ = foreseen;
+    }
     bool Enabled() const { return enabled_; }
     // A turntable of `frames`, estimated at `bytes`: from here on the line
     // shows the frame drawn, of them all, and the time left for all.
@@ -44,5 +47,5 @@ private:
     double bytes_ = 0;
     progress::SteadyPercent percent_;
     progress::TimeLeft timeLeft_;
-    double workDone_ = 0, workLeft_ = 0;
+    double workDone_ = 0, workLeft_ = 0, workForeseen_ = -1;
 };

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -241,4 +242,32 @@ TEST(TimeLeft, SaidOnlyWhileTheEndItForeseesHolds)
     EXPECT_NEAR(left.Seconds(16.2, 16.2, 60), 60, 1e-9);
     left.Reset();
     EXPECT_TRUE(std::isinf(left.Seconds(5, 5, 5))) << "a new walk starts unknown";
+}
+
+// With a second estimate of the work left, a time is said only where both
+// are steady and agree within a half, and it lies between them.
+TEST(TimeLeft, SaidWhereBothEstimatesAgree)
+{
+    struct Case {
+        double secondLeft;  // the second estimate's work left, at one unit a second
+        double said;        // at 2 s; infinite: nothing said
+    };
+    const Case cases[] = {
+        {8, 8},                                         // the same
+        {12, std::sqrt(8.0 * 12.0)},                    // half as much again: between them
+        {13, std::numeric_limits<double>::infinity()},  // more: unknown
+        {-1, 8},                                        // none given: the walk's own
+    };
+    for (const Case& c : cases) {
+        progress::TimeLeft left;
+        double said = 0;
+        for (int tenth = 1; tenth <= 20; ++tenth) {
+            const double t = tenth / 10.0;
+            said = left.Seconds(t, t, 10 - t, c.secondLeft < 0 ? -1 : c.secondLeft + 2 - t);
+        }
+        if (std::isinf(c.said))
+            EXPECT_TRUE(std::isinf(said)) << c.secondLeft;
+        else
+            EXPECT_NEAR(said, c.said, 1e-9) << c.secondLeft;
+    }
 }

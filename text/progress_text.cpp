@@ -64,14 +64,25 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds)
     return f;
 }
 
-Work WorkOf(double workDone, double workLeft, uint64_t linesDrawn, double linesTotal)
+Work WorkOf(double workDone, double workLeft, double workForeseen, uint64_t linesDrawn, double linesTotal)
 {
-    if (workDone + workLeft > 0) return {workDone, workLeft};
+    if (workDone + workLeft > 0) return {workDone, workLeft, workForeseen};
     const double drawn = static_cast<double>(linesDrawn);
-    return {drawn, std::fmax(linesTotal - drawn, 0.0)};
+    return {drawn, std::fmax(linesTotal - drawn, 0.0), -1};
 }
 
-double TimeLeft::Seconds(double elapsed, double done, double left)
+double TimeLeft::Seconds(double elapsed, double done, double left, double foreseen)
+{
+    const double own = own_.Seconds(elapsed, done, left);
+    if (!(foreseen >= 0)) return own;
+    const double other = foreseen_.Seconds(elapsed, done, foreseen);
+    constexpr double kAgree = 1.5;
+    const double lo = std::fmin(own, other), hi = std::fmax(own, other);
+    if (!std::isfinite(hi) || hi > kAgree * lo) return std::numeric_limits<double>::infinity();
+    return std::sqrt(own * other);
+}
+
+double TimeLeft::Steady::Seconds(double elapsed, double done, double left)
 {
     // A long walk must hold its end longer: its parts differ more, and a
     // time left said early stays in mind.

@@ -17,12 +17,13 @@ struct Figures {
 Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
 
 // What a walk has done and has left, in lines' worth: its work as it told
-// it, or its lines where it told none.
+// it, or its lines where it told none; and its second estimate of the work
+// left (-1: none).
 struct Work {
-    double done = 0, left = 0;
+    double done = 0, left = 0, foreseen = -1;
     double Share() const { return done + left > 0 ? done / (done + left) : 0; }
 };
-Work WorkOf(double workDone, double workLeft, uint64_t linesDrawn, double linesTotal);
+Work WorkOf(double workDone, double workLeft, double workForeseen, uint64_t linesDrawn, double linesTotal);
 
 // A unit's name after a number: after 1, after 2 to 4, after any other whole
 // number, and after a number with a fraction (Slovak tells all four apart).
@@ -62,24 +63,38 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 // that jumps passes most lines at the end, for little work), said only once
 // it is steady: the end it foresees (the work left at the pace since the
 // first reading) has stayed within a fifth over the last second of readings,
-// or over the last quarter of the time so far where that is longer. Infinite
-// until then, and again whenever it is not.
+// or over the last quarter of the time so far where that is longer. Where
+// the walk gives a second estimate of its work left, both must be steady
+// and agree within a half, and the time said lies between them (their
+// geometric mean). Infinite until then, and again whenever it is not.
 class TimeLeft {
 public:
-    double Seconds(double elapsedSeconds, double workDone, double workLeft);
+    double Seconds(double elapsedSeconds, double workDone, double workLeft, double workForeseen = -1);
     void Reset()
     {
-        readings_.clear();
-        started_ = false;
+        own_.Reset();
+        foreseen_.Reset();
     }
 
 private:
-    bool started_ = false;
-    double firstAt_ = 0, firstDone_ = 0;
-    struct Reading {
-        double at, end;
+    class Steady {
+    public:
+        double Seconds(double elapsed, double done, double left);
+        void Reset()
+        {
+            readings_.clear();
+            started_ = false;
+        }
+
+    private:
+        bool started_ = false;
+        double firstAt_ = 0, firstDone_ = 0;
+        struct Reading {
+            double at, end;
+        };
+        std::vector<Reading> readings_;  // a twentieth of a second apart at least
     };
-    std::vector<Reading> readings_;  // a twentieth of a second apart at least
+    Steady own_, foreseen_;
 };
 
 // The percentages of one drawing, shown one after another: the decimals the

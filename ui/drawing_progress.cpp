@@ -70,7 +70,7 @@ QString DrawingProgress::PercentText(double share, progress::SteadyPercent& stea
 void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapsedSeconds, const progress::Work& work)
 {
     // Every reading counts towards a steady time left, shown or not.
-    const double secondsLeft = timeLeft_.Seconds(elapsedSeconds, work.done, work.left);
+    const double secondsLeft = timeLeft_.Seconds(elapsedSeconds, work.done, work.left, work.foreseen);
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && isVisible() && now - shownAt_ < kTextInterval) return;
     shown_ = true;

@@ -74,7 +74,7 @@ bool DrawingRunner::Pump(uint64_t linesDrawn, double linesTotal)
         lastPump_ = now;
         if (now - start_ >= kProgressDelay)
             progress_.Show(linesDrawn, linesTotal, std::chrono::duration<double>(now - start_).count(),
-                           progress::WorkOf(workDone_, workLeft_, linesDrawn, linesTotal));
+                           progress::WorkOf(workDone_, workLeft_, workForeseen_, linesDrawn, linesTotal));
         area_.update();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ClearUpperVectorState();
@@ -92,6 +92,7 @@ void DrawingRunner::Restart()
 {
     start_ = lastPump_ = Clock::now();
     workDone_ = workLeft_ = 0;
+    workForeseen_ = -1;
     stopRequested_ = false;
 }
 

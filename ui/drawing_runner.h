@@ -26,7 +26,10 @@ public:
     bool Pump(uint64_t linesDrawn, double linesTotal);
     // The walk's work so far and its estimate of what is left, told before
     // each Pump of a walk; without them the lines measure the progress.
-    void Work(double done, double left) { workDone_ = done, workLeft_ = left; }
+    void Work(double done, double left, double foreseen)
+    {
+        workDone_ = done, workLeft_ = left, workForeseen_ = foreseen;
+    }
     // Starts the progress delay again: a walk begins after a dialog closed.
     void Restart();
     void Stop();
@@ -49,6 +52,6 @@ private:
     bool closeRequested_ = false;
     std::function<void()> pending_;
     uint64_t linesDrawn_ = 0;
-    double workDone_ = 0, workLeft_ = 0;
+    double workDone_ = 0, workLeft_ = 0, workForeseen_ = -1;
     Clock::time_point start_, lastPump_;
 };

@@ -244,7 +244,7 @@ bool TForm1::Drawing() const { return runner_->Walking(); }
 
 uint64_t TForm1::LinesDrawn() const { return runner_->LinesDrawn(); }
 
-void TForm1::WalkWork(double done, double left) { runner_->Work(done, left); }
+void TForm1::WalkWork(double done, double left, double foreseen) { runner_->Work(done, left, foreseen); }
 
 bool TForm1::ContinueWalk(uint64_t linesDrawn, double linesTotal)
 {

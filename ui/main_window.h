@@ -101,7 +101,7 @@ public:
     Canvas& DrawingArea() override;
     void ShowMessage(const std::string& text) override;
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override;
-    void WalkWork(double done, double left) override;
+    void WalkWork(double done, double left, double foreseen) override;
 
     QFrame* Panel1;
     QGroupBox* GroupBox1;

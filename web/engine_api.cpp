@@ -32,15 +32,18 @@ namespace {
 class PageHost final : public HeadlessHost {
 public:
     PageHost(int width, int height) : HeadlessHost(width, height) {}
-    void WalkWork(double done, double left) override { workDone = done, workLeft = left; }
+    void WalkWork(double done, double left, double foreseen) override
+    {
+        workDone = done, workLeft = left, workForeseen = foreseen;
+    }
     // Told the page with the lines: the share of the work done and the time
     // left as the window and fractal-render say it, or -1 while not known.
     bool ContinueWalk(uint64_t linesDrawn, double linesTotal) override
     {
         lines = linesDrawn;
         total = linesTotal;
-        const progress::Work work = progress::WorkOf(workDone, workLeft, linesDrawn, linesTotal);
-        const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, work.done, work.left);
+        const progress::Work work = progress::WorkOf(workDone, workLeft, workForeseen, linesDrawn, linesTotal);
+        const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, work.done, work.left, work.foreseen);
         stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1, $2, $3) : 1; },
                              static_cast<double>(linesDrawn), linesTotal, work.Share(),
                              std::isfinite(seconds) ? seconds : -1.0) == 0;
@@ -52,11 +55,12 @@ public:
         stopped = false;
         lines = 0;
         workDone = workLeft = 0;
+        workForeseen = -1;
         timeLeft.Reset();
         started = emscripten_get_now();
     }
     bool stopped = false;
-    double workDone = 0, workLeft = 0, started = 0;
+    double workDone = 0, workLeft = 0, workForeseen = -1, started = 0;
     progress::TimeLeft timeLeft;
     uint64_t lines = 0;
     double total = 0;

@@ -222,7 +222,7 @@ void Fractal::WalkWith(Moves report, float* px, float* py, float* pz, int32_t* p
         }
         if (drawn == nextCheck) {
             writeBack();
-            host_.WalkWork(static_cast<double>(drawn), std::fmax(total - static_cast<double>(drawn), 0.0));
+            host_.WalkWork(static_cast<double>(drawn), std::fmax(total - static_cast<double>(drawn), 0.0), -1);
             if (!host_.ContinueWalk(drawn, total)) return;
             nextCheck += kWalkCheckInterval;
         }

@@ -152,6 +152,57 @@ double JumpWalk::WorkLeft() const
     return left;
 }
 
+double JumpWalk::ForeseenLeft() const
+{
+    if (foreseenAfter_.empty() || !inParts_[levels_]) return -1;
+    const size_t moves = program_.Moves();
+    double left = 0;
+    for (size_t h = levels_; h >= 1 && inParts_[h]; --h) {
+        const double parts = static_cast<double>(moves - 1 - part_[h]);
+        if (h != levels_) {
+            left += parts * SubtreeWork(h - 1);
+            continue;
+        }
+        const double walking = foreseenAfter_[part_[h]];
+        const double cheap = static_cast<double>(cheapAfter_[part_[h]]);
+        const double dear = perKnown_ ? walking * perForeseen_ : (parts - cheap) * SubtreeWork(h - 1);
+        left += dear + cheap * (cheapKnown_ ? cheapWork_ : 0);
+    }
+    return left;
+}
+
+void JumpWalk::Foresee()
+{
+    const size_t moves = program_.Moves();
+    if (moves == 0) return;
+    WorkForesight::Start s = entered_;
+    foreseen_.assign(moves, 0);
+    for (size_t j = 0; j < moves; ++j) {
+        program_.Turn(j, s.heading, s.pitch);
+        long budget = kForesightBudget;
+        foreseen_[j] = foresight_->WalkedMoves(levels_ - 1, s, kForesightDepth, budget);
+        s = foresight_->After(levels_ - 1, s);
+    }
+    foreseenAfter_.assign(moves, 0);
+    cheapAfter_.assign(moves, 0);
+    for (size_t j = moves - 1; j > 0; --j) {
+        foreseenAfter_[j - 1] = foreseenAfter_[j] + foreseen_[j];
+        cheapAfter_[j - 1] = cheapAfter_[j] + (foreseen_[j] == 0 ? 1 : 0);
+    }
+}
+
+void JumpWalk::Learn(double foreseen, double work)
+{
+    if (foreseen == 0) {
+        cheapWork_ = cheapKnown_ ? (work + cheapWork_) / 2 : work;
+        cheapKnown_ = true;
+        return;
+    }
+    const double per = work / foreseen;
+    perForeseen_ = perKnown_ ? (per + perForeseen_) / 2 : per;
+    perKnown_ = true;
+}
+
 void JumpWalk::VisitOnce(size_t height)
 {
     const Turtle start = t_;
@@ -189,12 +240,16 @@ void JumpWalk::VisitOnce(size_t height)
         Serial(height);
     } else {
         const size_t moves = program_.Moves();
+        if (height == levels_) entered_ = {t_.x, t_.y, t_.z, t_.heading, t_.pitch};
         inParts_[height] = true;
         for (size_t j = 0; j < moves; ++j) {
             part_[height] = j;
             program_.Turn(j, t_.heading, t_.pitch);
+            const uint64_t before = work_;
             Visit(height - 1);
             if (stopped_) return;
+            if (height == levels_ && !foreseenAfter_.empty())
+                Learn(foreseen_[j], static_cast<double>(work_ - before));
         }
         inParts_[height] = false;
         program_.Turn(moves, t_.heading, t_.pitch);
@@ -453,8 +508,13 @@ void JumpWalk::Check()
         now.pitch = summaries_.AtLastMove(Coord::Z, jumpHeight_, jumpPitch_);
     }
     writeBack_(now);
+    if (!foresight_ && work_ >= kForesightAfter && inParts_[levels_]) {
+        // Only a long walk needs its time left, and is worth the tables.
+        foresight_ = std::make_unique<WorkForesight>(program_, levels_, camera_, area_.Width(), area_.Height());
+        if (foresight_->Known()) Foresee();
+    }
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);
-    host_.WalkWork(static_cast<double>(work_), WorkLeft());
+    host_.WalkWork(static_cast<double>(work_), WorkLeft(), ForeseenLeft());
     if (!host_.ContinueWalk(reported, total_)) stopped_ = true;
     nextCheck_ = work_ + kWalkCheckInterval;
 }

@@ -13,6 +13,7 @@
 #include "engine/jumps/jump_settings.h"
 #include "engine/jumps/real_paths.h"
 #include "engine/jumps/subtree_summaries.h"
+#include "engine/jumps/work_foresight.h"
 #include "engine/walk/block_walk.h"
 #include "engine/walk/walk_program.h"
 
@@ -51,6 +52,11 @@ private:
     double SubtreeWork(size_t height) const;
     // The work still expected: the subtrees left beside each one entered.
     double WorkLeft() const;
+    // The same with the top's parts left costed by the moves they are
+    // likely to walk (WorkForesight); -1 where that is not known.
+    double ForeseenLeft() const;
+    void Foresee();
+    void Learn(double foreseen, double work);
     bool WellInside() const;
     // What a try found: the subtree jumped; no path for it (or no credit to
     // look for one); or a path whose box comes onto the area, which a wider
@@ -94,6 +100,19 @@ private:
     std::vector<bool> inParts_;
     std::vector<size_t> part_;
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
+    // For the second estimate: where the top started; the moves each of its
+    // parts is likely to walk, those after each, and the parts after each
+    // likely to walk none; the work a move so foreseen has cost, the latest
+    // weighing most, and what a part foreseen to walk none has cost.
+    std::unique_ptr<WorkForesight> foresight_;  // made once the walk is long
+    WorkForesight::Start entered_{0, 0, 0, 0, 0};
+    std::vector<double> foreseen_, foreseenAfter_;
+    std::vector<size_t> cheapAfter_;
+    double perForeseen_ = 0, cheapWork_ = 0;
+    bool perKnown_ = false, cheapKnown_ = false;
+    static constexpr size_t kForesightDepth = 4;
+    static constexpr long kForesightBudget = 4096;
+    static constexpr uint64_t kForesightAfter = uint64_t{1} << 26;  // about a quarter of a second
     size_t serialHeight_ = 1;
     double total_ = 0;
     Count drawn_ = 0;

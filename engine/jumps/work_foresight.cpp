@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/jumps/work_foresight.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Tables cost levels * angles * moves steps; past these the estimate goes
+// without them rather than hold up the drawing.
+constexpr size_t kMostLevels = 64;
+constexpr double kMostSteps = 1e7;
+// A box this near the area may still draw on it (a line's last pixel).
+constexpr double kMarginPixels = 2;
+
+// Whether [lo, hi] lies within one binade of one sign (zero counting as a
+// binade of its own); a range that is not a number does not.
+bool OneBinade(double lo, double hi)
+{
+    if (!(std::isfinite(lo) && std::isfinite(hi))) return false;
+    if (lo == 0 && hi == 0) return true;
+    if (lo <= 0 && hi >= 0) return false;
+    int a, b;
+    std::frexp(lo, &a);
+    std::frexp(hi, &b);
+    return a == b;
+}
+
+}  // namespace
+
+WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height)
+    : program_(program), scale_(camera.view.scale), offsetX_(camera.view.offsetX), offsetY_(camera.view.offsetY),
+      width_(width), height_(height)
+{
+    if (camera.lens.turned) {
+        std::copy(camera.lens.across, camera.lens.across + 4, across_);
+        std::copy(camera.lens.down, camera.lens.down + 4, down_);
+    } else {
+        const projection::Coefficients& c = projection::View();
+        const double across[4] = {-c.cosB, c.cosA, 0, 0}, down[4] = {-c.sinB, -c.sinA, 1, 0};
+        std::copy(across, across + 4, across_);
+        std::copy(down, down + 4, down_);
+    }
+    const size_t moves = program.Moves();
+    if (levels == 0 || moves == 0 || levels > kMostLevels ||
+        static_cast<double>(levels) * kAngleCount * static_cast<double>(moves) * 2 > kMostSteps)
+        return;
+    known_ = true;
+    moves_.assign(levels, 1);
+    for (size_t h = 1; h < levels; ++h) moves_[h] = moves_[h - 1] * static_cast<double>(moves);
+    heading_.resize(levels * kAngleCount);
+    pitch_.resize(levels * kAngleCount);
+    headingAfter_.resize(levels * kAngleCount);
+    pitchAfter_.resize(levels * kAngleCount);
+    const int level = AngleIndex(0);
+    for (int a = 0; a < kAngleCount; ++a) {
+        const double dx = program.dx[a], dy = program.dy[a];
+        heading_[a] = {{dx, std::fmin(dx, 0.0), std::fmax(dx, 0.0)}, {dy, std::fmin(dy, 0.0), std::fmax(dy, 0.0)}};
+        pitch_[a] = {dx, std::fmin(dx, 0.0), std::fmax(dx, 0.0)};
+        headingAfter_[a] = a;
+        pitchAfter_[a] = a;
+    }
+    for (size_t h = 1; h < levels; ++h) {
+        for (int a = 0; a < kAngleCount; ++a) {
+            // x and y follow the heading, z the pitch; neither turn depends
+            // on the other angle.
+            int heading = a, pitch = a, idle = level;
+            double x = 0, y = 0, z = 0;
+            Plane plane{{0, 0, 0}, {0, 0, 0}};
+            Reach reach{0, 0, 0};
+            for (size_t j = 0; j < moves; ++j) {
+                program.Turn(j, heading, idle);
+                idle = level;
+                program.Turn(j, idle, pitch);
+                idle = level;
+                const Plane& part = Heading(h - 1, heading);
+                const Reach& up = Pitch(h - 1, pitch);
+                plane.x.lo = std::fmin(plane.x.lo, x + part.x.lo), plane.x.hi = std::fmax(plane.x.hi, x + part.x.hi);
+                plane.y.lo = std::fmin(plane.y.lo, y + part.y.lo), plane.y.hi = std::fmax(plane.y.hi, y + part.y.hi);
+                reach.lo = std::fmin(reach.lo, z + up.lo), reach.hi = std::fmax(reach.hi, z + up.hi);
+                x += part.x.delta, y += part.y.delta, z += up.delta;
+                heading = headingAfter_[(h - 1) * kAngleCount + heading];
+                pitch = pitchAfter_[(h - 1) * kAngleCount + pitch];
+            }
+            program.Turn(moves, heading, idle);
+            idle = level;
+            program.Turn(moves, idle, pitch);
+            plane.x.delta = x, plane.y.delta = y, reach.delta = z;
+            heading_[h * kAngleCount + a] = plane;
+            pitch_[h * kAngleCount + a] = reach;
+            headingAfter_[h * kAngleCount + a] = heading;
+            pitchAfter_[h * kAngleCount + a] = pitch;
+        }
+    }
+}
+
+bool WorkForesight::MeetsArea(const double lo[3], const double hi[3]) const
+{
+    // The least and the most of a row over the box, by its coefficients'
+    // signs.
+    auto least = [&](const double c[4]) {
+        return c[0] * (c[0] >= 0 ? lo[0] : hi[0]) + c[1] * (c[1] >= 0 ? lo[1] : hi[1]) +
+               c[2] * (c[2] >= 0 ? lo[2] : hi[2]) + c[3];
+    };
+    auto most = [&](const double c[4]) {
+        return c[0] * (c[0] >= 0 ? hi[0] : lo[0]) + c[1] * (c[1] >= 0 ? hi[1] : lo[1]) +
+               c[2] * (c[2] >= 0 ? hi[2] : lo[2]) + c[3];
+    };
+    const double left = scale_ * least(across_) + offsetX_, right = scale_ * most(across_) + offsetX_;
+    const double top = scale_ * least(down_) + offsetY_, bottom = scale_ * most(down_) + offsetY_;
+    // Written so that a value that is not a number counts as meeting it.
+    return !(right < -kMarginPixels || left > width_ + kMarginPixels || bottom < -kMarginPixels ||
+             top > height_ + kMarginPixels);
+}
+
+bool WorkForesight::Costly(size_t height, const Start& s) const
+{
+    const Plane& plane = Heading(height, s.heading);
+    const Reach& up = Pitch(height, s.pitch);
+    const double lo[3] = {s.x + plane.x.lo, s.y + plane.y.lo, s.z + up.lo};
+    const double hi[3] = {s.x + plane.x.hi, s.y + plane.y.hi, s.z + up.hi};
+    return MeetsArea(lo, hi) || !OneBinade(lo[0], hi[0]) || !OneBinade(lo[1], hi[1]) || !OneBinade(lo[2], hi[2]);
+}
+
+double WorkForesight::WalkedMoves(size_t height, const Start& start, size_t depth, long& budget) const
+{
+    --budget;
+    if (!Costly(height, start)) return 0;
+    if (height == 0 || depth == 0 || budget <= 0) return moves_[height];
+    double walked = 0;
+    Start s = start;
+    for (size_t j = 0; j < program_.Moves(); ++j) {
+        program_.Turn(j, s.heading, s.pitch);
+        walked += WalkedMoves(height - 1, s, depth - 1, budget);
+        s = After(height - 1, s);
+    }
+    return walked;
+}
+
+WorkForesight::Start WorkForesight::After(size_t height, const Start& s) const
+{
+    const Plane& plane = Heading(height, s.heading);
+    return {s.x + plane.x.delta, s.y + plane.y.delta, s.z + Pitch(height, s.pitch).delta,
+            headingAfter_[height * kAngleCount + s.heading], pitchAfter_[height * kAngleCount + s.pitch]};
+}

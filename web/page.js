@@ -81,49 +81,48 @@ if (kNeeds) {
 }
 const area = $('area');
 const context = area.getContext('2d');
+// A visitor's choices, kept for the next visit; where storage is refused (a
+// private window) a choice lasts this visit.
+function recalled(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch (e) {
+    return null;
+  }
+}
+function remember(key, value) {
+  try {
+    localStorage.setItem(key, value);
+  } catch (e) {
+    // Refused: kept for this visit only.
+  }
+}
 // The window's language, or the one chosen on an earlier visit; the switch
 // gives English.
-let language = (() => {
-  try {
-    return localStorage.getItem('language') === 'en' ? 'en' : 'sk';
-  } catch (e) {
-    return 'sk';
-  }
-})();
+let language = recalled('language') === 'en' ? 'en' : 'sk';
 // Whether the area is the window's picture, 636 x 503, rather than the
-// page's width in the screen's pixels; remembered.
-let windowSized = (() => {
-  try {
-    return localStorage.getItem('area') === 'window';
-  } catch (e) {
-    return false;
-  }
-})();
+// page's width in the screen's pixels.
+let windowSized = recalled('area') === 'window';
 // The area's size and density for the width the layout gives it, in whole
 // 64ths so that the command line's numbers stay short. True when it changed.
 function fitArea() {
   const ratio = window.devicePixelRatio || 1;
-  let changed;
-  if (windowSized) {
-    changed = area.width !== kWidth || area.height !== kHeight || density !== 1;
-    density = 1;
-    area.width = kWidth;
-    area.height = kHeight;
-    area.style.width = '';
-  } else {
+  let k = 1, css = '';
+  if (!windowSized) {
     const room = area.parentElement.clientWidth - 4;
     const below = Math.max(240, window.innerHeight - area.getBoundingClientRect().top - window.scrollY - 48);
-    const css = Math.max(160, Math.min(room, below * kWidth / kHeight));
-    const k = Math.max(1, Math.floor(css * ratio * 64 / kWidth)) / 64;
-    const width = Math.round(kWidth * k), height = Math.round(kHeight * k);
-    changed = area.width !== width || area.height !== height || density !== k;
-    density = k;
-    area.width = width;
-    area.height = height;
-    area.style.width = `${width / ratio}px`;
+    const wide = Math.max(160, Math.min(room, below * kWidth / kHeight));
+    k = Math.max(1, Math.floor(wide * ratio * 64 / kWidth)) / 64;
   }
-  document.body.dataset.area = `${area.width}x${area.height}`;
-  return changed;
+  const width = Math.round(kWidth * k), height = Math.round(kHeight * k);
+  if (!windowSized) css = `${width / ratio}px`;
+  if (area.style.width !== css) area.style.width = css;
+  // Setting a canvas's size clears it, even to the size it has.
+  if (area.width === width && area.height === height && density === k) return false;
+  density = k;
+  area.width = width;
+  area.height = height;
+  return true;
 }
 fitArea();
 let drawn = null;  // the field texts of the drawing shown
@@ -212,11 +211,13 @@ function exportEnded() {
   exportTimer = 0;
   $('exporting').hidden = true;
 }
-$('exportStop').addEventListener('click', () => {
+// An export is stopped with its worker.
+function stopExport() {
   exporter.terminate();
   startExporter();
   exportEnded();
-});
+}
+$('exportStop').addEventListener('click', stopExport);
 
 function answer(d) {
   if (d.preset) return presetArrived(d.preset);
@@ -660,11 +661,8 @@ function offer(bytes, name) {
 function saveAs(format, name) {
   if (!drawn) return;
   // One file at a time: a newer one replaces one being made.
-  if (!$('exporting').hidden || exportTimer) {
-    exporter.terminate();
-    startExporter();
-  }
-  exportEnded();
+  if (!$('exporting').hidden || exportTimer) stopExport();
+  else exportEnded();
   $('exportBar').value = 0;
   $('exportText').textContent = kTexts[language].exportingFile(name, '…');
   exportTimer = setTimeout(() => {
@@ -700,11 +698,7 @@ function areaChanged() {
 }
 $('areaSize').addEventListener('click', () => {
   windowSized = !windowSized;
-  try {
-    localStorage.setItem('area', windowSized ? 'window' : 'page');
-  } catch (e) {
-    // Storage refused: the choice lasts this visit.
-  }
+  remember('area', windowSized ? 'window' : 'page');
   showAreaSize();
   areaChanged();
 });
@@ -756,11 +750,7 @@ function setLanguage(which) {
   }
   $('legend').textContent = t.legend.join('\n');
   showAreaSize();
-  try {
-    localStorage.setItem('language', which);  // the language a visitor chose, for the next visit
-  } catch (e) {
-    // Storage refused (a private window): the choice lasts this visit.
-  }
+  remember('language', which);
   if (drawn) window.history.replaceState(null, '', '#' + currentHash());
   showCaption();
 }

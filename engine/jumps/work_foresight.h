@@ -30,8 +30,6 @@ public:
     WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height);
 
     bool Known() const { return known_; }
-    // Whether the subtree of `height` from `start` is likely to cost.
-    bool Costly(size_t height, const Start& start) const;
     // The moves the subtree of `height` from `start` is likely to walk: all
     // those of its parts, `depth` heights down, that are likely to cost, and
     // every move of those left when `budget` (parts looked at) runs out.
@@ -52,6 +50,8 @@ private:
     const Plane& Heading(size_t height, int angle) const { return heading_[height * kAngleCount + angle]; }
     const Reach& Pitch(size_t height, int angle) const { return pitch_[height * kAngleCount + angle]; }
     bool MeetsArea(const double lo[3], const double hi[3]) const;
+    // Whether the subtree of `height` from `start` is likely to cost.
+    bool Costly(size_t height, const Start& start) const;
 
     const WalkProgram& program_;
     std::vector<double> moves_;  // of a subtree, by height

@@ -254,8 +254,8 @@ public:
 int TimeLeftTable(const char* file, size_t most, size_t skip)
 {
     const auto drawings = TimeLeftDrawings(file, most, skip, std::getenv("TIME_LEFT_FILE_ONLY") == nullptr);
-    std::printf("%-16s %8s  %-21s  %-21s %s\n", "drawing", "seconds", "by lines (min..max)", "by work (min..max)",
-                "first shown");
+    std::printf("%-16s %8s  %-21s  %-21s %-11s %s\n", "drawing", "seconds", "by lines (min..max)", "by work (min..max)",
+                "first shown", "bar at end");
     TimeLeftRatios all;
     for (const auto& [name, request] : drawings) {
         ProgressHost host;
@@ -285,17 +285,22 @@ int TimeLeftTable(const char* file, size_t most, size_t skip)
         }
         TimeLeftRatios byLines, byWork;
         progress::TimeLeft left;
+        progress::SteadyShare bar;
+        double barShown = 0;
         double lastShown = -1;
         for (const ProgressHost::Reading& r : host.readings) {
             // A display reads about every 40 ms.
             if (r.at - lastShown < 0.04) continue;
             lastShown = r.at;
             byWork.Add(r.at, end, left.Seconds(r.at, r.done, r.left, r.foreseen));
+            barShown = bar.Of(progress::Work{r.done, r.left, r.foreseen});
             byLines.Add(r.at, end, progress::Estimate(static_cast<uint64_t>(r.lines), r.total, r.at).secondsLeft);
         }
         all.Merge(byWork);
-        std::printf("%-16s %8.2f  %-21s  %-21s %.1f s\n", name.c_str(), end, byLines.Range().c_str(),
-                    byWork.Range().c_str(), byWork.FirstShown());
+        char first[16];
+        std::snprintf(first, sizeof first, "%.1f s", byWork.FirstShown());
+        std::printf("%-16s %8.2f  %-21s  %-21s %-11s %.1f %%\n", name.c_str(), end, byLines.Range().c_str(),
+                    byWork.Range().c_str(), first, 100 * barShown);
         std::fflush(stdout);
     }
     std::printf("by work, all: %s\n", all.Any() ? all.Range().c_str() : "none shown");

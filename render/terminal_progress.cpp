@@ -45,7 +45,7 @@ void TerminalProgress::Update(uint64_t linesDrawn, double linesTotal, unsigned c
     std::string line;
     if (frames_ == 0) {
         const progress::Figures f = progress::Estimate(linesDrawn, linesTotal, elapsed);
-        line = percent_.Text(work.Share()) + "  " + progress::Rate(f.linesPerSecond) +
+        line = percent_.Text(share_.Of(work)) + "  " + progress::Rate(f.linesPerSecond) +
                " lines/s";
         if (std::isfinite(secondsLeft)) line += "  " + progress::Duration(secondsLeft, progress::kEnglish) + " left";
     } else {

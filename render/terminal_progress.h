@@ -46,6 +46,7 @@ private:
     int frame_ = 0;
     double bytes_ = 0;
     progress::SteadyPercent percent_;
+    progress::SteadyShare share_;
     progress::TimeLeft timeLeft_;
     double workDone_ = 0, workLeft_ = 0, workForeseen_ = -1;
 };

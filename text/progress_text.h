@@ -2,6 +2,7 @@
 #pragma once
 // Words and numbers for the progress of a long drawing: how far, how fast,
 // how long still. Shared by the window and the command line.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +19,16 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
 
 // What a walk has done and has left, in lines' worth: its work as it told
 // it, or its lines where it told none; and its second estimate of the work
-// left (-1: none).
+// left (-1: none; infinite: not known yet). The share done takes the second
+// estimate where it is known: it knows which parts left will cost next to
+// nothing, which the walk's own, costing them as the last ones done, cannot.
 struct Work {
     double done = 0, left = 0, foreseen = -1;
-    double Share() const { return done + left > 0 ? done / (done + left) : 0; }
+    double Share() const
+    {
+        const double rest = foreseen >= 0 && std::isfinite(foreseen) ? foreseen : left;
+        return done + rest > 0 ? done / (done + rest) : 0;
+    }
 };
 Work WorkOf(double workDone, double workLeft, double workForeseen, uint64_t linesDrawn, double linesTotal);
 
@@ -66,7 +73,8 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 // or over the last quarter of the time so far where that is longer. Where
 // the walk gives a second estimate of its work left, both must be steady
 // and agree within a half, and the time said lies between them (their
-// geometric mean). Infinite until then, and again whenever it is not.
+// geometric mean); while the second is not known yet, nothing is said.
+// Infinite until then, and again whenever it is not.
 class TimeLeft {
 public:
     double Seconds(double elapsedSeconds, double workDone, double workLeft, double workForeseen = -1);
@@ -100,6 +108,21 @@ private:
 // The percentages of one drawing, shown one after another: the decimals the
 // first figures needed are kept as the figure grows ("0.092 %", then
 // "0.213 %"), their trailing zeros left out ("0.2 %", "10.25 %").
+// The share a bar shows of one drawing: the estimates move both ways, a bar
+// only forward.
+class SteadyShare {
+public:
+    double Of(const Work& work)
+    {
+        shown_ = std::fmax(shown_, std::fmin(work.Share(), 1.0));
+        return shown_;
+    }
+    void Reset() { shown_ = 0; }
+
+private:
+    double shown_ = 0;
+};
+
 class SteadyPercent {
 public:
     std::string Text(double fraction, const std::string& decimalPoint = ".");

@@ -75,7 +75,7 @@ void DrawingProgress::Show(uint64_t linesDrawn, double linesTotal, double elapse
     if (shown_ && isVisible() && now - shownAt_ < kTextInterval) return;
     shown_ = true;
     shownAt_ = now;
-    const double share = work.Share();
+    const double share = share_.Of(work);
     bar_->setValue(static_cast<int>(std::fmin(share, 1.0) * kBarSteps));
     bar_->setFormat(PercentText(share, percent_));
     counts_->setText(CountText(linesDrawn, linesTotal, elapsedSeconds, secondsLeft));
@@ -88,6 +88,7 @@ void DrawingProgress::hideEvent(QHideEvent* event)
     if (!event->spontaneous()) {
         // The drawing is over, not the window minimised.
         percent_.Reset();
+        share_.Reset();
         timeLeft_.Reset();
     }
     QWidget::hideEvent(event);

@@ -50,5 +50,6 @@ private:
     std::chrono::steady_clock::time_point shownAt_;
     bool shown_ = false;
     progress::SteadyPercent percent_;
+    progress::SteadyShare share_;
     progress::TimeLeft timeLeft_;
 };

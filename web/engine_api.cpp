@@ -45,7 +45,7 @@ public:
         const progress::Work work = progress::WorkOf(workDone, workLeft, workForeseen, linesDrawn, linesTotal);
         const double seconds = timeLeft.Seconds((emscripten_get_now() - started) / 1000, work.done, work.left, work.foreseen);
         stopped = EM_ASM_INT({ return Module.carryOn ? Module.carryOn($0, $1, $2, $3) : 1; },
-                             static_cast<double>(linesDrawn), linesTotal, work.Share(),
+                             static_cast<double>(linesDrawn), linesTotal, share.Of(work),
                              std::isfinite(seconds) ? seconds : -1.0) == 0;
         return !stopped;
     }
@@ -57,11 +57,13 @@ public:
         workDone = workLeft = 0;
         workForeseen = -1;
         timeLeft.Reset();
+        share.Reset();
         started = emscripten_get_now();
     }
     bool stopped = false;
     double workDone = 0, workLeft = 0, workForeseen = -1, started = 0;
     progress::TimeLeft timeLeft;
+    progress::SteadyShare share;
     uint64_t lines = 0;
     double total = 0;
 };

@@ -48,12 +48,14 @@ private:
     void VisitOnce(size_t height);
     // The work a subtree of `height` is expected to take: from those done,
     // or, above the heights done, growing as it grew between the two
-    // highest of them.
-    double SubtreeWork(size_t height) const;
+    // highest of them; `guessed` tells whether it grew so by less than the
+    // parts' count.
+    double SubtreeWork(size_t height, bool* guessed = nullptr) const;
     // The work still expected: the subtrees left beside each one entered.
     double WorkLeft() const;
     // The same with the top's parts left costed by the moves they are
-    // likely to walk (WorkForesight); -1 where that is not known.
+    // likely to walk (WorkForesight); infinite until a part is done where
+    // the top's parts are costed by a guess, -1 where there is no foresight.
     double ForeseenLeft() const;
     void Foresee();
     void Learn(double foreseen, double work);
@@ -102,14 +104,15 @@ private:
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
     // For the second estimate: where the top started; the moves each of its
     // parts is likely to walk, those after each, and the parts after each
-    // likely to walk none; the work a move so foreseen has cost, the latest
-    // weighing most, and what a part foreseen to walk none has cost.
+    // likely to walk none; the work of the parts done that were foreseen to
+    // walk moves, and those moves; the work of the parts done foreseen to
+    // walk none, and their count.
     std::unique_ptr<WorkForesight> foresight_;  // made once the walk is long
     WorkForesight::Start entered_{0, 0, 0, 0, 0};
     std::vector<double> foreseen_, foreseenAfter_;
     std::vector<size_t> cheapAfter_;
-    double perForeseen_ = 0, cheapWork_ = 0;
-    bool perKnown_ = false, cheapKnown_ = false;
+    double dearWork_ = 0, foreseenDone_ = 0, cheapWork_ = 0;
+    size_t cheapParts_ = 0;
     static constexpr size_t kForesightDepth = 4;
     static constexpr long kForesightBudget = 4096;
     static constexpr uint64_t kForesightAfter = uint64_t{1} << 26;  // about a quarter of a second

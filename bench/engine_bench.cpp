@@ -94,11 +94,11 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
         std::printf(
             "  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains; lines "
             "jumped %.4g, walked %.4g (%.4g by chains); summaries made %zu, paths %zu, %.1f MiB kept; %llu "
-            "moves looked at, %.4f s trying\n",
+            "moves looked at\n",
             static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
             static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses), j.linesJumped,
             j.linesWalked, j.linesChained, j.summariesMade, j.pathsMade, j.bytes / 1048576.0,
-            static_cast<unsigned long long>(j.tryingWork), j.tryingSeconds);
+            static_cast<unsigned long long>(j.tryingWork));
     }
 }
 
@@ -181,9 +181,13 @@ int Rates(const char* file, double seconds)
 // The time of each drawing of FILE (the fields in the order of the window's
 // table: word, iterations, step, alpha, beta, x, y, z; view and turn as
 // fractal-render takes them), drawn as the draw button draws it, the best
-// of three: for web_bench, which times the same in a browser.
+// of three rounds: for web_bench, which times the same in a browser. A
+// drawing quicker than a fiftieth of a second is drawn as many times as
+// fill that in each round, and the mean taken: a browser's clock counts in
+// tenths of a millisecond.
 int Times(const char* file)
 {
+    constexpr double kRound = 0.02;
     std::ifstream in(file);
     if (!in) {
         std::perror(file);
@@ -201,14 +205,18 @@ int Times(const char* file)
         DrawingRequest request = RequestShown({d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]});
         std::sscanf(d[8].c_str(), "%lf,%lf,%lf", &request.view.scale, &request.view.offsetX, &request.view.offsetY);
         std::sscanf(d[9].c_str(), "%lf,%lf", &request.turn.across, &request.turn.tilt);
-        double best = 1e300;
-        for (int round = 0; round < 3; ++round) {
-            Fractal engine(host);
+        auto draw = [&](int times) {
             const auto start = std::chrono::steady_clock::now();
-            Ready(engine, request);
-            engine.Draw();
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
+            for (int i = 0; i < times; ++i) {
+                Fractal engine(host);
+                Ready(engine, request);
+                engine.Draw();
+            }
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+        };
+        const int times = static_cast<int>(std::clamp(kRound / draw(1), 1.0, 10000.0));
+        double best = 1e300;
+        for (int round = 0; round < 3; ++round) best = std::min(best, draw(times));
         std::printf("%.6f\n", best);
         std::fflush(stdout);
     }

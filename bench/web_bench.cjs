@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawings of bench/web_drawings.tsv drawn by the engine as WebAssembly
-// in Debian's chromium, headless, the best of three each, beside the native
+// in Debian's chromium, headless, the best of three rounds each (a quick
+// one drawn many times a round, its mean taken), beside the native
 // times of ENGINE_BENCH --times, run just before and just after the browser
 // and the best of both taken, so that a machine whose pace drifts during the
 // run weighs on neither side alone.
@@ -42,12 +43,16 @@ async function main() {
       const at = engine._malloc(texts.length);
       engine.HEAPU8.set(texts, at);
       const v = d[8].split(',').map(Number), t = d[9].split(',').map(Number);
-      let best = Infinity;
-      for (let round = 0; round < 3; ++round) {
+      // As engine_bench --times: a quick drawing drawn as many times as
+      // fill a fiftieth of a second, its mean taken.
+      const draw = (times) => {
         const start = performance.now();
-        engine._fr_draw(at, 46, v[0], v[1], v[2], t[0], t[1], 636, 503, 1);
-        best = Math.min(best, (performance.now() - start) / 1000);
-      }
+        for (let i = 0; i < times; ++i) engine._fr_draw(at, 46, v[0], v[1], v[2], t[0], t[1], 636, 503, 1);
+        return (performance.now() - start) / 1000 / times;
+      };
+      const times = Math.min(10000, Math.max(1, Math.floor(0.02 / Math.max(draw(1), 1e-6))));
+      let best = Infinity;
+      for (let round = 0; round < 3; ++round) best = Math.min(best, draw(times));
       engine._free(at);
       out.push({ best, lines: engine._fr_total() });
     }

@@ -41,6 +41,5 @@ struct JumpStats {
     uint64_t chainPasses = 0;
     double linesChained = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
-    uint64_t tryingWork = 0;   // moves looked at to make summaries and paths
-    double tryingSeconds = 0;  // spent on tries: for information, it decides nothing
+    uint64_t tryingWork = 0;  // moves looked at to make summaries and paths
 };

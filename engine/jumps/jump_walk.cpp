@@ -2,7 +2,6 @@
 #include "engine/jumps/jump_walk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -317,7 +316,6 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 {
     if (credit_ <= 0) return Tried::Unresolved;
     ++stats_.tries;
-    const auto started = std::chrono::steady_clock::now();
     const uint64_t workBefore = summaries_.Work();
     // A move looked at costs more the more is kept: the larger the tables,
     // the more their lookups miss the cache.
@@ -336,7 +334,6 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
     credit_ -= cost;
     work_ += static_cast<uint64_t>(cost);
     stats_.tryingWork += parts;
-    stats_.tryingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!resolved) return Tried::Unresolved;
 
     const float lo[3] = {x.lo, y.lo, z.lo}, hi[3] = {x.hi, y.hi, z.hi};

@@ -16,6 +16,7 @@
 #include "busy_loops.h"
 #include "engine/curve/fractal.h"
 #include "engine/jumps/subtree_summaries.h"
+#include "engine/jumps/work_foresight.h"
 #include "engine/walk/block_walk.h"
 #include "engine/walk/float_grid.h"
 #include "engine/walk/walk_program.h"
@@ -694,3 +695,28 @@ TEST(Stops, AWalkLimitedToALineEndsThere)
 }
 
 }  // namespace
+
+// The second estimate's foresight: parts far off the area cost nothing,
+// parts on it every move, and the random descents give the same figures
+// every time.
+TEST(WorkForesight, CostsPartsByWhereTheyLieTheSameEveryTime)
+{
+    struct Case {
+        double step, x, y, z;
+        bool onTheArea;
+    };
+    const Case cases[] = {
+        {3, 1e7, 1e7, 1e7, false},  // every part far beyond an edge, in one binade
+        {0.01, 0, 450, 600, true},  // the whole drawing on a few pixels of the area
+    };
+    for (const Case& c : cases) {
+        const WalkProgram program("F+F-F*F/F", 151, 45, c.step);
+        WorkForesight foresight(program, 6, Camera{}, 636, 503);
+        ASSERT_TRUE(foresight.Known());
+        const WorkForesight::Start start{c.x, c.y, c.z, AngleIndex(0), AngleIndex(0)};
+        const std::vector<double> walked = foresight.PartsWalked(6, start);
+        ASSERT_EQ(walked.size(), 5u);
+        for (double w : walked) EXPECT_EQ(w, c.onTheArea ? 625.0 * 5 : 0.0) << c.step;
+        EXPECT_EQ(foresight.PartsWalked(6, start), walked) << "drawn again";
+    }
+}

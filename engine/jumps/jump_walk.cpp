@@ -186,14 +186,7 @@ void JumpWalk::Foresee()
 {
     const size_t moves = program_.Moves();
     if (moves == 0) return;
-    WorkForesight::Start s = entered_;
-    foreseen_.assign(moves, 0);
-    for (size_t j = 0; j < moves; ++j) {
-        program_.Turn(j, s.heading, s.pitch);
-        long budget = kForesightBudget;
-        foreseen_[j] = foresight_->WalkedMoves(levels_ - 1, s, kForesightDepth, budget);
-        s = foresight_->After(levels_ - 1, s);
-    }
+    foreseen_ = foresight_->PartsWalked(levels_, entered_);
     foreseenAfter_.assign(moves, 0);
     cheapAfter_.assign(moves, 0);
     for (size_t j = moves - 1; j > 0; --j) {

@@ -113,8 +113,6 @@ private:
     std::vector<size_t> cheapAfter_;
     double dearWork_ = 0, foreseenDone_ = 0, cheapWork_ = 0;
     size_t cheapParts_ = 0;
-    static constexpr size_t kForesightDepth = 4;
-    static constexpr long kForesightBudget = 4096;
     static constexpr uint64_t kForesightAfter = uint64_t{1} << 26;  // about a quarter of a second
     size_t serialHeight_ = 1;
     double total_ = 0;

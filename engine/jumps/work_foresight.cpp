@@ -122,19 +122,82 @@ bool WorkForesight::Costly(size_t height, const Start& s) const
     return MeetsArea(lo, hi) || !OneBinade(lo[0], hi[0]) || !OneBinade(lo[1], hi[1]) || !OneBinade(lo[2], hi[2]);
 }
 
-double WorkForesight::WalkedMoves(size_t height, const Start& start, size_t depth, long& budget) const
+std::vector<double> WorkForesight::PartsWalked(size_t height, Start start)
 {
-    --budget;
+    const size_t moves = program_.Moves();
+    std::vector<double> walked(moves, 0);
+    if (height == 0 || moves == 0) return walked;
+    // As many heights looked at one by one as keep their count small.
+    size_t depth = 0;
+    for (double n = static_cast<double>(moves); depth + 1 < height && n * static_cast<double>(moves) <= kLookedAt;)
+        n *= static_cast<double>(moves), ++depth;
+    // First the subtrees there likely to cost, to share the descents' steps
+    // among them.
+    double frontier = 0;
+    Start s = start;
+    for (size_t j = 0; j < moves; ++j) {
+        program_.Turn(j, s.heading, s.pitch);
+        Walked(height - 1, s, depth, 0, frontier);
+        s = After(height - 1, s);
+    }
+    const size_t fromHeight = height - 1 > depth ? height - 1 - depth : 0;
+    const double stepsEach =
+        static_cast<double>(fromHeight > kFineHeight ? fromHeight - kFineHeight : 0) * static_cast<double>(moves);
+    int samples = kMostSamples;
+    if (frontier > 0 && stepsEach > 0)
+        samples = static_cast<int>(std::clamp(kDescentSteps / (frontier * stepsEach), 1.0, double{kMostSamples}));
+    draws_ = 0;
+    s = start;
+    for (size_t j = 0; j < moves; ++j) {
+        program_.Turn(j, s.heading, s.pitch);
+        double unused = 0;
+        walked[j] = Walked(height - 1, s, depth, samples, unused);
+        s = After(height - 1, s);
+    }
+    return walked;
+}
+
+double WorkForesight::Walked(size_t height, const Start& start, size_t depth, int samples, double& below)
+{
     if (!Costly(height, start)) return 0;
-    if (height == 0 || depth == 0 || budget <= 0) return moves_[height];
+    if (height == 0) return 1;
+    if (depth == 0) {
+        below += 1;
+        return samples > 0 ? Sampled(height, start, samples) : moves_[height];
+    }
     double walked = 0;
     Start s = start;
     for (size_t j = 0; j < program_.Moves(); ++j) {
         program_.Turn(j, s.heading, s.pitch);
-        walked += WalkedMoves(height - 1, s, depth - 1, budget);
+        walked += Walked(height - 1, s, depth - 1, samples, below);
         s = After(height - 1, s);
     }
     return walked;
+}
+
+double WorkForesight::Sampled(size_t height, const Start& start, int samples)
+{
+    if (height <= kFineHeight) return moves_[height];
+    const size_t moves = program_.Moves();
+    int costly = 0;
+    for (int k = 0; k < samples; ++k) {
+        Start s = start;
+        size_t h = height;
+        bool walked = true;
+        while (walked && h > kFineHeight) {
+            draws_ = draws_ * 6364136223846793005ull + 1442695040888963407ull;
+            const auto part = static_cast<size_t>((draws_ >> 33) % moves);
+            for (size_t j = 0;; ++j) {
+                program_.Turn(j, s.heading, s.pitch);
+                if (j == part) break;
+                s = After(h - 1, s);
+            }
+            --h;
+            walked = Costly(h, s);
+        }
+        if (walked) ++costly;
+    }
+    return moves_[height] * costly / samples;
 }
 
 WorkForesight::Start WorkForesight::After(size_t height, const Start& s) const

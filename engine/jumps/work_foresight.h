@@ -12,6 +12,7 @@
 // the moves' steps, not as the walk rounds them, which is close enough to
 // sort parts into the two kinds.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/camera/camera.h"
@@ -30,10 +31,12 @@ public:
     WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height);
 
     bool Known() const { return known_; }
-    // The moves the subtree of `height` from `start` is likely to walk: all
-    // those of its parts, `depth` heights down, that are likely to cost, and
-    // every move of those left when `budget` (parts looked at) runs out.
-    double WalkedMoves(size_t height, const Start& start, size_t depth, long& budget) const;
+    // The moves each part of the subtree of `height` from `start` is likely
+    // to walk, its turns made as the walk makes them: looked at part by part
+    // a few heights down, and below those likely to cost, from random
+    // descents to small subtrees (the share of them that stay likely to
+    // cost all the way). Bounded by a count of steps, whatever the drawing.
+    std::vector<double> PartsWalked(size_t height, Start start);
     // Where the subtree of `height` from `start` ends, its final turns
     // included.
     Start After(size_t height, const Start& start) const;
@@ -52,6 +55,18 @@ private:
     bool MeetsArea(const double lo[3], const double hi[3]) const;
     // Whether the subtree of `height` from `start` is likely to cost.
     bool Costly(size_t height, const Start& start) const;
+    // The moves likely to walk of those `depth` heights down from the
+    // subtree, where `samples` descents are made below each that is likely
+    // to cost; with none, the count of those.
+    double Walked(size_t height, const Start& start, size_t depth, int samples, double& below);
+    double Sampled(size_t height, const Start& start, int samples);
+    // Subtrees looked at one by one, at most; small subtrees sampled down to;
+    // steps of the descents, at most, and descents below each subtree.
+    static constexpr double kLookedAt = 4096;
+    static constexpr size_t kFineHeight = 3;
+    static constexpr double kDescentSteps = 1 << 22;
+    static constexpr int kMostSamples = 64;
+    uint64_t draws_ = 0;  // seeded alike every time: the same estimate every run
 
     const WalkProgram& program_;
     std::vector<double> moves_;  // of a subtree, by height

@@ -58,8 +58,7 @@ public:
     // estimate of the work left, both in lines' worth. A walk that jumps
     // passes many lines for little work, so that lines alone misjudge how
     // far it has come and how long it will take. `foreseen`: a second
-    // estimate of the work left, from where the parts left lie; infinite
-    // while it has yet to learn what a part costs, or -1 where there is none.
+    // estimate of the work left, from where the parts left lie, or -1.
     virtual void WalkWork(double done, double left, double foreseen)
     {
         (void)done;

@@ -257,14 +257,13 @@ TEST(TimeLeft, SaidWhereBothEstimatesAgree)
         {12, std::sqrt(8.0 * 12.0)},                    // half as much again: between them
         {13, std::numeric_limits<double>::infinity()},  // more: unknown
         {-1, 8},                                        // none given: the walk's own
-        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},  // not known yet
     };
     for (const Case& c : cases) {
         progress::TimeLeft left;
         double said = 0;
         for (int tenth = 1; tenth <= 20; ++tenth) {
             const double t = tenth / 10.0;
-            said = left.Seconds(t, t, 10 - t, c.secondLeft < 0 || std::isinf(c.secondLeft) ? c.secondLeft : c.secondLeft + 2 - t);
+            said = left.Seconds(t, t, 10 - t, c.secondLeft < 0 ? -1 : c.secondLeft + 2 - t);
         }
         if (std::isinf(c.said))
             EXPECT_TRUE(std::isinf(said)) << c.secondLeft;
@@ -284,7 +283,6 @@ TEST(Progress, TheBarTakesTheSecondEstimateAndNeverGoesBack)
     const Reading readings[] = {
         {1, 9, -1, 0.1},   // the walk's own
         {2, 18, -1, 0.1},  // its end moved away: the bar waits
-        {2.5, 17.5, std::numeric_limits<double>::infinity(), 0.125},  // the second one not known yet
         {3, 27, 1, 0.75},  // the second estimate knows the rest is cheap
         {4, 36, 4, 0.75},  // and then finds more
         {9, 0, 0, 1},

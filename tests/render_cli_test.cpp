@@ -320,8 +320,9 @@ TEST(RenderProgress, ShownOnlyOnATerminal)
 {
     // Drawing, then Ctrl+C; the progress line comes at 1 s, the time left
     // once its estimate is steady (about a second later, longer under the
-    // sanitizers).
-    const std::string render = std::string(FRACTAL_RENDER) + " " + kLongDrawing;
+    // sanitizers). A walk this deep has no second estimate to wait for.
+    const std::string deep = "--word F+F-F*F/F+F-F*F/F+F --iterations 65 --step 1 --alpha 151 --beta 45";
+    const std::string render = std::string(FRACTAL_RENDER) + " " + deep;
     const std::string onTerminal = "script -qefc 'timeout --preserve-status -s INT 6 " + render + "' /dev/null";
     const Outcome shown = Shell(onTerminal);
     EXPECT_EQ(shown.status, 130);

@@ -19,14 +19,14 @@ Figures Estimate(uint64_t linesDrawn, double linesTotal, double elapsedSeconds);
 
 // What a walk has done and has left, in lines' worth: its work as it told
 // it, or its lines where it told none; and its second estimate of the work
-// left (-1: none; infinite: not known yet). The share done takes the second
-// estimate where it is known: it knows which parts left will cost next to
-// nothing, which the walk's own, costing them as the last ones done, cannot.
+// left (-1: none). The share done takes the second estimate where there is
+// one: it knows which parts left will cost next to nothing, which the walk's
+// own, costing them as the last ones done, cannot.
 struct Work {
     double done = 0, left = 0, foreseen = -1;
     double Share() const
     {
-        const double rest = foreseen >= 0 && std::isfinite(foreseen) ? foreseen : left;
+        const double rest = foreseen >= 0 ? foreseen : left;
         return done + rest > 0 ? done / (done + rest) : 0;
     }
 };
@@ -73,8 +73,7 @@ std::string Percent(double fraction, const std::string& decimalPoint = ".", int 
 // or over the last quarter of the time so far where that is longer. Where
 // the walk gives a second estimate of its work left, both must be steady
 // and agree within a half, and the time said lies between them (their
-// geometric mean); while the second is not known yet, nothing is said.
-// Infinite until then, and again whenever it is not.
+// geometric mean). Infinite until then, and again whenever it is not.
 class TimeLeft {
 public:
     double Seconds(double elapsedSeconds, double workDone, double workLeft, double workForeseen = -1);

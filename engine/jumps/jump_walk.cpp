@@ -125,11 +125,10 @@ void JumpWalk::Visit(size_t height)
     workKnown_[height] = true;
 }
 
-double JumpWalk::SubtreeWork(size_t height, bool* guessed) const
+double JumpWalk::SubtreeWork(size_t height) const
 {
     size_t h = height;
     while (h > 0 && !workKnown_[h]) --h;
-    if (guessed != nullptr) *guessed = false;
     if (h == height) return workKnown_[h] ? recentWork_[h] : lines_[h];
     // Above the heights done, each height costs what the one below costs
     // times the growth seen between the two highest done, never more than
@@ -138,9 +137,6 @@ double JumpWalk::SubtreeWork(size_t height, bool* guessed) const
     double growth = moves;
     if (h > 0 && workKnown_[h - 1] && recentWork_[h - 1] > 0)
         growth = std::min(moves, std::max(1.0, recentWork_[h] / recentWork_[h - 1]));
-    // Growing by less than the parts' count, the subtrees below jumped some
-    // of theirs: how many higher up will jump is anyone's guess.
-    if (guessed != nullptr) *guessed = growth < moves;
     double each = workKnown_[h] ? recentWork_[h] : lines_[h];
     for (size_t k = h; k < height; ++k) each *= growth;
     return each;
@@ -158,13 +154,6 @@ double JumpWalk::WorkLeft() const
 double JumpWalk::ForeseenLeft() const
 {
     if (foreseenAfter_.empty() || !inParts_[levels_]) return -1;
-    // Until a part is done it would cost the parts left as the walk's own
-    // estimate does, and agree with it for nothing where that is a guess.
-    if (foreseenDone_ == 0 && cheapParts_ == 0) {
-        bool guessed = false;
-        SubtreeWork(levels_ - 1, &guessed);
-        if (guessed) return std::numeric_limits<double>::infinity();
-    }
     const size_t moves = program_.Moves();
     double left = 0;
     for (size_t h = levels_; h >= 1 && inParts_[h]; --h) {
@@ -175,8 +164,10 @@ double JumpWalk::ForeseenLeft() const
         }
         const double walking = foreseenAfter_[part_[h]];
         const double cheap = static_cast<double>(cheapAfter_[part_[h]]);
-        const double dear =
-            foreseenDone_ > 0 ? walking * (dearWork_ / foreseenDone_) : (parts - cheap) * SubtreeWork(h - 1);
+        // Until a part is done, a move foreseen costs what walking it does:
+        // costed as the walk's own estimate costs them, the parts left would
+        // make the two agree for nothing.
+        const double dear = foreseenDone_ > 0 ? walking * (dearWork_ / foreseenDone_) : walking;
         left += dear + cheap * (cheapParts_ > 0 ? cheapWork_ / static_cast<double>(cheapParts_) : 0);
     }
     return left;

@@ -48,14 +48,12 @@ private:
     void VisitOnce(size_t height);
     // The work a subtree of `height` is expected to take: from those done,
     // or, above the heights done, growing as it grew between the two
-    // highest of them; `guessed` tells whether it grew so by less than the
-    // parts' count.
-    double SubtreeWork(size_t height, bool* guessed = nullptr) const;
+    // highest of them.
+    double SubtreeWork(size_t height) const;
     // The work still expected: the subtrees left beside each one entered.
     double WorkLeft() const;
     // The same with the top's parts left costed by the moves they are
-    // likely to walk (WorkForesight); infinite until a part is done where
-    // the top's parts are costed by a guess, -1 where there is no foresight.
+    // likely to walk (WorkForesight); -1 where there is no foresight.
     double ForeseenLeft() const;
     void Foresee();
     void Learn(double foreseen, double work);

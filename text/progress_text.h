@@ -104,9 +104,6 @@ private:
     Steady own_, foreseen_;
 };
 
-// The percentages of one drawing, shown one after another: the decimals the
-// first figures needed are kept as the figure grows ("0.092 %", then
-// "0.213 %"), their trailing zeros left out ("0.2 %", "10.25 %").
 // The share a bar shows of one drawing: the estimates move both ways, a bar
 // only forward.
 class SteadyShare {
@@ -122,6 +119,9 @@ private:
     double shown_ = 0;
 };
 
+// The percentages of one drawing, shown one after another: the decimals the
+// first figures needed are kept as the figure grows ("0.092 %", then
+// "0.213 %"), their trailing zeros left out ("0.2 %", "10.25 %").
 class SteadyPercent {
 public:
     std::string Text(double fraction, const std::string& decimalPoint = ".");

@@ -142,11 +142,11 @@ double JumpWalk::SubtreeWork(size_t height) const
     return each;
 }
 
-double JumpWalk::WorkLeft() const
+double JumpWalk::WorkLeft(size_t height) const
 {
     const size_t moves = program_.Moves();
     double left = 0;
-    for (size_t h = levels_; h >= 1 && inParts_[h]; --h)
+    for (size_t h = height; h >= 1 && inParts_[h]; --h)
         left += static_cast<double>(moves - 1 - part_[h]) * SubtreeWork(h - 1);
     return left;
 }
@@ -154,23 +154,16 @@ double JumpWalk::WorkLeft() const
 double JumpWalk::ForeseenLeft() const
 {
     if (foreseenAfter_.empty() || !inParts_[levels_]) return -1;
-    const size_t moves = program_.Moves();
-    double left = 0;
-    for (size_t h = levels_; h >= 1 && inParts_[h]; --h) {
-        const double parts = static_cast<double>(moves - 1 - part_[h]);
-        if (h != levels_) {
-            left += parts * SubtreeWork(h - 1);
-            continue;
-        }
-        const double walking = foreseenAfter_[part_[h]];
-        const double cheap = static_cast<double>(cheapAfter_[part_[h]]);
-        // Until a part is done, a move foreseen costs what walking it does:
-        // costed as the walk's own estimate costs them, the parts left would
-        // make the two agree for nothing.
-        const double dear = foreseenDone_ > 0 ? walking * (dearWork_ / foreseenDone_) : walking;
-        left += dear + cheap * (cheapParts_ > 0 ? cheapWork_ / static_cast<double>(cheapParts_) : 0);
-    }
-    return left;
+    const size_t part = part_[levels_];
+    const double walking = foreseenAfter_[part];
+    const double cheap = static_cast<double>(cheapAfter_[part]);
+    // Until a part is done, a move foreseen costs what walking it does:
+    // costed as the walk's own estimate costs them, the parts left would
+    // make the two agree for nothing.
+    const double dear = foreseenDone_ > 0 ? walking * (dearWork_ / foreseenDone_) : walking;
+    // The rest of the part being walked, as the walk's own estimate costs it.
+    return dear + cheap * (cheapParts_ > 0 ? cheapWork_ / static_cast<double>(cheapParts_) : 0) +
+           WorkLeft(levels_ - 1);
 }
 
 void JumpWalk::Foresee()
@@ -508,7 +501,7 @@ void JumpWalk::Check()
         if (foresight_->Known()) Foresee();
     }
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);
-    host_.WalkWork(static_cast<double>(work_), WorkLeft(), ForeseenLeft());
+    host_.WalkWork(static_cast<double>(work_), WorkLeft(levels_), ForeseenLeft());
     if (!host_.ContinueWalk(reported, total_)) stopped_ = true;
     nextCheck_ = work_ + kWalkCheckInterval;
 }

@@ -50,8 +50,9 @@ private:
     // or, above the heights done, growing as it grew between the two
     // highest of them.
     double SubtreeWork(size_t height) const;
-    // The work still expected: the subtrees left beside each one entered.
-    double WorkLeft() const;
+    // The work still expected: the subtrees left beside each one entered,
+    // from `height` down.
+    double WorkLeft(size_t height) const;
     // The same with the top's parts left costed by the moves they are
     // likely to walk (WorkForesight); -1 where there is no foresight.
     double ForeseenLeft() const;

@@ -131,15 +131,18 @@ std::vector<double> WorkForesight::PartsWalked(size_t height, Start start)
     size_t depth = 0;
     for (double n = static_cast<double>(moves); depth + 1 < height && n * static_cast<double>(moves) <= kLookedAt;)
         n *= static_cast<double>(moves), ++depth;
+    const auto eachPart = [&](int samples, double& below) {
+        Start s = start;
+        for (size_t j = 0; j < moves; ++j) {
+            program_.Turn(j, s.heading, s.pitch);
+            walked[j] = Walked(height - 1, s, depth, samples, below);
+            s = After(height - 1, s);
+        }
+    };
     // First the subtrees there likely to cost, to share the descents' steps
     // among them.
     double frontier = 0;
-    Start s = start;
-    for (size_t j = 0; j < moves; ++j) {
-        program_.Turn(j, s.heading, s.pitch);
-        Walked(height - 1, s, depth, 0, frontier);
-        s = After(height - 1, s);
-    }
+    eachPart(0, frontier);
     const size_t fromHeight = height - 1 > depth ? height - 1 - depth : 0;
     const double stepsEach =
         static_cast<double>(fromHeight > kFineHeight ? fromHeight - kFineHeight : 0) * static_cast<double>(moves);
@@ -147,13 +150,8 @@ std::vector<double> WorkForesight::PartsWalked(size_t height, Start start)
     if (frontier > 0 && stepsEach > 0)
         samples = static_cast<int>(std::clamp(kDescentSteps / (frontier * stepsEach), 1.0, double{kMostSamples}));
     draws_ = 0;
-    s = start;
-    for (size_t j = 0; j < moves; ++j) {
-        program_.Turn(j, s.heading, s.pitch);
-        double unused = 0;
-        walked[j] = Walked(height - 1, s, depth, samples, unused);
-        s = After(height - 1, s);
-    }
+    double unused = 0;
+    eachPart(samples, unused);
     return walked;
 }
 

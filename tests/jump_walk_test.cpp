@@ -714,9 +714,9 @@ TEST(WorkForesight, CostsPartsByWhereTheyLieTheSameEveryTime)
         WorkForesight foresight(program, 6, Camera{}, 636, 503);
         ASSERT_TRUE(foresight.Known());
         const WorkForesight::Start start{c.x, c.y, c.z, AngleIndex(0), AngleIndex(0)};
-        const std::vector<double> walked = foresight.PartsWalked(6, start);
+        const std::vector<double> walked = foresight.PartsWalked(6, start, 1 << 22, 1 << 12);
         ASSERT_EQ(walked.size(), 5u);
         for (double w : walked) EXPECT_EQ(w, c.onTheArea ? 625.0 * 5 : 0.0) << c.step;
-        EXPECT_EQ(foresight.PartsWalked(6, start), walked) << "drawn again";
+        EXPECT_EQ(foresight.PartsWalked(6, start, 1 << 22, 1 << 12), walked) << "drawn again";
     }
 }

@@ -170,7 +170,11 @@ void JumpWalk::Foresee()
 {
     const size_t moves = program_.Moves();
     if (moves == 0) return;
-    foreseen_ = foresight_->PartsWalked(levels_, entered_);
+    // The part being walked started where the walk stood then, as the
+    // foresight cannot tell from the top's start alone.
+    const bool inPart = levels_ >= 2 && inParts_[levels_ - 1];
+    foreseen_ = foresight_->PartsWalked(levels_, entered_, kForesightSteps, kForesightBudget,
+                                        inPart ? part_[levels_] : SIZE_MAX, partEntered_);
     foreseenAfter_.assign(moves, 0);
     cheapAfter_.assign(moves, 0);
     for (size_t j = moves - 1; j > 0; --j) {
@@ -230,6 +234,7 @@ void JumpWalk::VisitOnce(size_t height)
     } else {
         const size_t moves = program_.Moves();
         if (height == levels_) entered_ = {t_.x, t_.y, t_.z, t_.heading, t_.pitch};
+        if (height + 1 == levels_) partEntered_ = {t_.x, t_.y, t_.z, t_.heading, t_.pitch};
         inParts_[height] = true;
         for (size_t j = 0; j < moves; ++j) {
             part_[height] = j;
@@ -497,7 +502,8 @@ void JumpWalk::Check()
     writeBack_(now);
     if (!foresight_ && work_ >= kForesightAfter && inParts_[levels_]) {
         // Only a long walk needs its time left, and is worth the tables.
-        foresight_ = std::make_unique<WorkForesight>(program_, levels_, camera_, area_.Width(), area_.Height());
+        foresight_ =
+            std::make_unique<WorkForesight>(program_, levels_, camera_, area_.Width(), area_.Height(), &summaries_);
         if (foresight_->Known()) Foresee();
     }
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);

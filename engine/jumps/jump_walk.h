@@ -101,18 +101,22 @@ private:
     std::vector<bool> inParts_;
     std::vector<size_t> part_;
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
-    // For the second estimate: where the top started; the moves each of its
-    // parts is likely to walk, those after each, and the parts after each
-    // likely to walk none; the work of the parts done that were foreseen to
-    // walk moves, and those moves; the work of the parts done foreseen to
-    // walk none, and their count.
+    // For the second estimate: where the top and its part being walked
+    // started; the moves each of the top's parts is likely to walk, those
+    // after each, and the parts after each likely to walk none; the work of
+    // the parts done that were foreseen to walk moves, and those moves; the
+    // work of the parts done foreseen to walk none, and their count.
     std::unique_ptr<WorkForesight> foresight_;  // made once the walk is long
-    WorkForesight::Start entered_{0, 0, 0, 0, 0};
+    WorkForesight::Start entered_{0, 0, 0, 0, 0}, partEntered_{0, 0, 0, 0, 0};
     std::vector<double> foreseen_, foreseenAfter_;
     std::vector<size_t> cheapAfter_;
     double dearWork_ = 0, foreseenDone_ = 0, cheapWork_ = 0;
     size_t cheapParts_ = 0;
     static constexpr uint64_t kForesightAfter = uint64_t{1} << 26;  // about a quarter of a second
+    // The steps of the foresight's descents, and what finding where each
+    // part ends may cost it for each coordinate: a few milliseconds.
+    static constexpr double kForesightSteps = 1 << 22;
+    static constexpr int64_t kForesightBudget = 1 << 18;
     size_t serialHeight_ = 1;
     double total_ = 0;
     Count drawn_ = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr double kMarginPixels = 2;
 
 // Whether [lo, hi] lies within one binade of one sign (zero counting as a
 // binade of its own); a range that is not a number does not.
+// Whether a start's coordinates can be held in single precision, as the
+// walk holds them (beyond, the walk has stopped, and a cast is not defined).
+bool InSinglePrecision(const WorkForesight::Start& s)
+{
+    constexpr double kMost = 3.4e38;
+    return std::fabs(s.x) < kMost && std::fabs(s.y) < kMost && std::fabs(s.z) < kMost;
+}
+
 bool OneBinade(double lo, double hi)
 {
     if (!(std::isfinite(lo) && std::isfinite(hi))) return false;
@@ -28,9 +37,10 @@ bool OneBinade(double lo, double hi)
 
 }  // namespace
 
-WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height)
-    : program_(program), scale_(camera.view.scale), offsetX_(camera.view.offsetX), offsetY_(camera.view.offsetY),
-      width_(width), height_(height)
+WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height,
+                             SubtreeSummaries* summaries)
+    : program_(program), summaries_(summaries), scale_(camera.view.scale), offsetX_(camera.view.offsetX),
+      offsetY_(camera.view.offsetY), width_(width), height_(height)
 {
     if (camera.lens.turned) {
         std::copy(camera.lens.across, camera.lens.across + 4, across_);
@@ -46,6 +56,10 @@ WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Ca
         static_cast<double>(levels) * kAngleCount * static_cast<double>(moves) * 2 > kMostSteps)
         return;
     known_ = true;
+    if (!summaries_) {
+        own_ = std::make_unique<SubtreeSummaries>(program, levels, kSummaryBytes);
+        summaries_ = own_.get();
+    }
     moves_.assign(levels, 1);
     for (size_t h = 1; h < levels; ++h) moves_[h] = moves_[h - 1] * static_cast<double>(moves);
     heading_.resize(levels * kAngleCount);
@@ -122,7 +136,8 @@ bool WorkForesight::Costly(size_t height, const Start& s) const
     return MeetsArea(lo, hi) || !OneBinade(lo[0], hi[0]) || !OneBinade(lo[1], hi[1]) || !OneBinade(lo[2], hi[2]);
 }
 
-std::vector<double> WorkForesight::PartsWalked(size_t height, Start start)
+std::vector<double> WorkForesight::PartsWalked(size_t height, Start start, double steps, int64_t budget, size_t known,
+                                               Start knownStart)
 {
     const size_t moves = program_.Moves();
     std::vector<double> walked(moves, 0);
@@ -131,25 +146,30 @@ std::vector<double> WorkForesight::PartsWalked(size_t height, Start start)
     size_t depth = 0;
     for (double n = static_cast<double>(moves); depth + 1 < height && n * static_cast<double>(moves) <= kLookedAt;)
         n *= static_cast<double>(moves), ++depth;
+    std::vector<Start> starts(moves);
+    Start s = start;
+    for (size_t j = 0; j < moves; ++j) {
+        program_.Turn(j, s.heading, s.pitch);
+        if (j == known) s = knownStart;
+        starts[j] = s;
+        if (j + 1 < moves) s = AfterAsWalked(height - 1, s, budget);
+    }
     const auto eachPart = [&](int samples, double& below) {
-        Start s = start;
-        for (size_t j = 0; j < moves; ++j) {
-            program_.Turn(j, s.heading, s.pitch);
-            walked[j] = Walked(height - 1, s, depth, samples, below);
-            s = After(height - 1, s);
-        }
+        for (size_t j = 0; j < moves; ++j) walked[j] = Walked(height - 1, starts[j], depth, samples, below);
     };
     // First the subtrees there likely to cost, to share the descents' steps
     // among them.
     double frontier = 0;
+    seen_.clear();
     eachPart(0, frontier);
     const size_t fromHeight = height - 1 > depth ? height - 1 - depth : 0;
     const double stepsEach =
         static_cast<double>(fromHeight > kFineHeight ? fromHeight - kFineHeight : 0) * static_cast<double>(moves);
     int samples = kMostSamples;
     if (frontier > 0 && stepsEach > 0)
-        samples = static_cast<int>(std::clamp(kDescentSteps / (frontier * stepsEach), 1.0, double{kMostSamples}));
+        samples = static_cast<int>(std::clamp(steps / (frontier * stepsEach), 1.0, double{kMostSamples}));
     draws_ = 0;
+    seen_.clear();
     double unused = 0;
     eachPart(samples, unused);
     return walked;
@@ -159,6 +179,7 @@ double WorkForesight::Walked(size_t height, const Start& start, size_t depth, in
 {
     if (!Costly(height, start)) return 0;
     if (height == 0) return 1;
+    if (!Fresh(height, start)) return 0;
     if (depth == 0) {
         below += 1;
         return samples > 0 ? Sampled(height, start, samples) : moves_[height];
@@ -196,6 +217,44 @@ double WorkForesight::Sampled(size_t height, const Start& start, int samples)
         if (walked) ++costly;
     }
     return moves_[height] * costly / samples;
+}
+
+size_t WorkForesight::SeenHash::operator()(const Seen& s) const
+{
+    uint32_t x, y, z;
+    std::memcpy(&x, &s.x, sizeof x);
+    std::memcpy(&y, &s.y, sizeof y);
+    std::memcpy(&z, &s.z, sizeof z);
+    uint64_t k = (uint64_t{x} << 32 | y) ^ (uint64_t{z} << 21) ^
+                 (static_cast<uint64_t>(s.heading) << 42 | static_cast<uint64_t>(s.pitch) << 52 | s.height);
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return static_cast<size_t>(k);
+}
+
+bool WorkForesight::Fresh(size_t height, const Start& s)
+{
+    if (!InSinglePrecision(s)) return true;
+    return seen_.insert({height, s.heading, s.pitch, static_cast<float>(s.x), static_cast<float>(s.y),
+                         static_cast<float>(s.z)})
+        .second;
+}
+
+WorkForesight::Start WorkForesight::AfterAsWalked(size_t height, const Start& s, int64_t most)
+{
+    const Start after = After(height, s);
+    if (!InSinglePrecision(s)) return after;
+    // Each coordinate on its own: one that leaves its binade often may cost
+    // too much where the others cost next to nothing.
+    const auto asWalked = [&](Coord c, int angle, double v, double otherwise) {
+        int64_t budget = most;
+        CoordPath path;
+        return summaries_->Resolve(c, height, angle, static_cast<float>(v), path, budget) ? double{path.end}
+                                                                                           : otherwise;
+    };
+    return {asWalked(Coord::X, s.heading, s.x, after.x), asWalked(Coord::Y, s.heading, s.y, after.y),
+            asWalked(Coord::Z, s.pitch, s.z, after.z), after.heading, after.pitch};
 }
 
 WorkForesight::Start WorkForesight::After(size_t height, const Start& s) const

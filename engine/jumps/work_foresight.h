@@ -8,14 +8,21 @@
 // next to nothing. A drawing whose last parts are of that kind would
 // otherwise seem to have most of its work before it until the very end.
 //
-// Only the estimate reads it: positions are summed in double precision from
-// the moves' steps, not as the walk rounds them, which is close enough to
-// sort parts into the two kinds.
+// Only the estimate reads it. Where the top's parts start is found as the
+// walk rounds it, where the summaries find it: summed in double precision
+// over a part's billions of moves, a coordinate drifts far from where the
+// walk takes it, or runs on where the walk's stands still, too large for its
+// moves to change; and the walk replays a part started as one before. Below
+// those starts, positions are summed in double precision, which is close
+// enough to sort parts into the two kinds.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/jumps/subtree_summaries.h"
 #include "engine/walk/walk_program.h"
 
 class WorkForesight {
@@ -28,18 +35,27 @@ public:
 
     // Tables for subtrees up to `levels - 1` high; none where they would
     // take too long to make (then Known() is false).
-    WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height);
+    WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height,
+                  SubtreeSummaries* summaries = nullptr);
 
     bool Known() const { return known_; }
     // The moves each part of the subtree of `height` from `start` is likely
     // to walk, its turns made as the walk makes them: looked at part by part
     // a few heights down, and below those likely to cost, from random
     // descents to small subtrees (the share of them that stay likely to
-    // cost all the way). Bounded by a count of steps, whatever the drawing.
-    std::vector<double> PartsWalked(size_t height, Start start);
+    // cost all the way). Bounded by `steps` steps of the descents, whatever
+    // the drawing. Each part starts where the one before ends as the walk
+    // rounds it (AfterAsWalked, within `budget`), the part `known` from
+    // `knownStart`, where the walk stood as it began it. A part started as
+    // one before walks nothing: the walk replays it.
+    std::vector<double> PartsWalked(size_t height, Start start, double steps, int64_t budget, size_t known = SIZE_MAX,
+                                    Start knownStart = {});
     // Where the subtree of `height` from `start` ends, its final turns
     // included.
     Start After(size_t height, const Start& start) const;
+    // The same as the walk rounds it, each coordinate whose path the
+    // summaries find within `budget`; the others as After.
+    Start AfterAsWalked(size_t height, const Start& start, int64_t budget);
 
 private:
     // A subtree's change of a coordinate and the range it reaches, relative
@@ -53,6 +69,10 @@ private:
     const Plane& Heading(size_t height, int angle) const { return heading_[height * kAngleCount + angle]; }
     const Reach& Pitch(size_t height, int angle) const { return pitch_[height * kAngleCount + angle]; }
     bool MeetsArea(const double lo[3], const double hi[3]) const;
+    // False for a subtree started as one looked at before in this estimate:
+    // the walk replays it for nothing (its start is compared as the walk
+    // holds it, in single precision).
+    bool Fresh(size_t height, const Start& start);
     // Whether the subtree of `height` from `start` is likely to cost.
     bool Costly(size_t height, const Start& start) const;
     // The moves likely to walk of those `depth` heights down from the
@@ -61,14 +81,32 @@ private:
     double Walked(size_t height, const Start& start, size_t depth, int samples, double& below);
     double Sampled(size_t height, const Start& start, int samples);
     // Subtrees looked at one by one, at most; small subtrees sampled down to;
-    // steps of the descents, at most, and descents below each subtree.
+    // descents below each subtree, at most.
     static constexpr double kLookedAt = 4096;
     static constexpr size_t kFineHeight = 3;
-    static constexpr double kDescentSteps = 1 << 22;
     static constexpr int kMostSamples = 64;
     uint64_t draws_ = 0;  // seeded alike every time: the same estimate every run
+    // The subtrees looked at in one estimate, by height and start.
+    struct Seen {
+        size_t height;
+        int heading, pitch;
+        float x, y, z;
+        bool operator==(const Seen& o) const
+        {
+            return height == o.height && heading == o.heading && pitch == o.pitch && x == o.x && y == o.y && z == o.z;
+        }
+    };
+    struct SeenHash {
+        size_t operator()(const Seen& s) const;
+    };
+    std::unordered_set<Seen, SeenHash> seen_;
 
     const WalkProgram& program_;
+    // The walk's summaries where it gives them (what they find, it would
+    // look for when it tries those parts), else the foresight's own.
+    std::unique_ptr<SubtreeSummaries> own_;
+    SubtreeSummaries* summaries_ = nullptr;
+    static constexpr size_t kSummaryBytes = size_t{8} << 20;
     std::vector<double> moves_;  // of a subtree, by height
     bool known_ = false;
     std::vector<Plane> heading_;

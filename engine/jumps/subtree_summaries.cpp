@@ -172,6 +172,9 @@ bool SubtreeSummaries::Fits(grid::Place p, const Summary& s) const
 bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
 {
     if (budget < 0) return false;
+    // One move is made rather than looked up: that is cheaper than any
+    // table, and what a summary of it would give.
+    if (height == 0) return Move(c, angle, v, out);
     const grid::Place p = grid::Locate(v);
     if (p.binade != grid::kNoBinade) {
         const Summary s = Get(c, height, angle, p.binade, p.index & 1, budget);
@@ -198,15 +201,8 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
         }
     }
     if (--budget < 0) return false;
-    work_ += height == 0 ? 1 : moves_;
-    if (height == 0) {
-        const double next = Delta(c, angle) + double{v};
-        const bool ok = std::fabs(next) < fp::kSingleOverflowEdge;
-        const float f = ok ? static_cast<float>(next) : 0.0f;
-        out = {f, f, f, f};
-        KeepPath(key, out, ok);
-        return ok;
-    }
+    work_ += moves_;
+    if (height == 1) return PutMovesTogether(c, key, angle, v, out, budget);
     int a = angle;
     CoordPath path{v, v, v, v};
     for (size_t j = 0; j < moves_; ++j) {
@@ -226,6 +222,42 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
     }
     out = path;
     KeepPath(key, out, true);
+    return true;
+}
+
+// Most paths put together are of single moves, one height up: made in a
+// loop of their own, as the walk makes them.
+bool SubtreeSummaries::PutMovesTogether(Coord c, uint64_t key, int angle, float v, CoordPath& out, int64_t& budget)
+{
+    int a = angle;
+    float at = v, lo = v, hi = v, first = v;
+    for (size_t j = 0; j < moves_; ++j) {
+        a = TurnBefore(c, j, a);
+        if (--budget < 0) return false;
+        const double next = Delta(c, a) + double{at};
+        if (!(std::fabs(next) < fp::kSingleOverflowEdge)) {
+            KeepPath(key, {}, false);
+            return false;
+        }
+        at = static_cast<float>(next);
+        if (j == 0) {
+            lo = hi = first = at;
+        } else {
+            lo = std::min(lo, at);
+            hi = std::max(hi, at);
+        }
+    }
+    out = {at, lo, hi, first};
+    KeepPath(key, out, true);
+    return true;
+}
+
+bool SubtreeSummaries::Move(Coord c, int angle, float v, CoordPath& out) const
+{
+    const double next = Delta(c, angle) + double{v};
+    if (!(std::fabs(next) < fp::kSingleOverflowEdge)) return false;
+    const float f = static_cast<float>(next);
+    out = {f, f, f, f};
     return true;
 }
 

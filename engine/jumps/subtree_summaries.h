@@ -82,7 +82,12 @@ private:
     Summary Compute(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
     void Keep(uint64_t key, const Summary& s);
     bool Fits(grid::Place p, const Summary& s) const;
+    // Of height 1 and more: height 0 is one Move.
     bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
+    bool PutMovesTogether(Coord c, uint64_t key, int angle, float v, CoordPath& out, int64_t& budget);
+    // One move, made in double precision and rounded to single; false where
+    // it overflows.
+    bool Move(Coord c, int angle, float v, CoordPath& out) const;
     void KeepPath(uint64_t key, const CoordPath& path, bool ok);
     int TurnBefore(Coord c, size_t j, int angle) const;
     double Delta(Coord c, int angle) const { return c == Coord::Y ? program_.dy[angle] : program_.dx[angle]; }

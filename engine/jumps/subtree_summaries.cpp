@@ -42,7 +42,7 @@ uint64_t PathKey(Coord c, size_t height, int angle, float v)
 constexpr uint16_t kNotYet = 0xFFFF;  // an angle table's entry not made yet
 
 SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, size_t memoryLimit)
-    : program_(program), moves_(program.Moves()),
+    : program_(program), moves_(program.Moves()), tabulated_(program.Tabulated()),
       maxSummaries_(std::max(kFirstSummarySlots, memoryLimit / sizeof(Keyed))),
       after_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
@@ -87,7 +87,12 @@ size_t SubtreeSummaries::Bytes() const
 int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
 {
     int heading = angle, pitch = angle;
-    program_.Turn(j, heading, pitch);
+    // By the tables alone where they tell all, so that the angles need not
+    // be kept in memory for a call.
+    if (tabulated_)
+        program_.TurnByTables(j, heading, pitch);
+    else
+        program_.Turn(j, heading, pitch);
     return c == Coord::Z ? pitch : heading;
 }
 
@@ -193,16 +198,17 @@ bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, Coord
 bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
 {
     const uint64_t key = PathKey(c, height, angle, v);
-    if (!paths_.empty()) {
-        const KeptPath& kept = paths_[Spread(key) & (paths_.size() - 1)];
-        if (kept.key == key) {
-            out = kept.path;
-            return kept.ok;
+    const bool kept = height >= kPathsKeptFrom;
+    if (kept && !paths_.empty()) {
+        const KeptPath& path = paths_[Spread(key) & (paths_.size() - 1)];
+        if (path.key == key) {
+            out = path.path;
+            return path.ok;
         }
     }
     if (--budget < 0) return false;
     work_ += moves_;
-    if (height == 1) return PutMovesTogether(c, key, angle, v, out, budget);
+    if (height == 1) return PutMovesTogether(c, angle, v, out, budget);
     int a = angle;
     CoordPath path{v, v, v, v};
     for (size_t j = 0; j < moves_; ++j) {
@@ -210,7 +216,7 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
         CoordPath child;
         if (--budget < 0) return false;  // each child costs about what a path does
         if (!Resolve(c, height - 1, a, path.end, child, budget)) {
-            if (budget >= 0) KeepPath(key, {}, false);  // an overflow, not a lack of budget
+            if (kept && budget >= 0) KeepPath(key, {}, false);  // an overflow, not a lack of budget
             return false;
         }
         if (j == 0) {
@@ -221,22 +227,27 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
         a = After(c, height - 1, a);
     }
     out = path;
-    KeepPath(key, out, true);
+    if (kept) KeepPath(key, out, true);
     return true;
 }
 
 // Most paths put together are of single moves, one height up: made in a
 // loop of their own, as the walk makes them.
-bool SubtreeSummaries::PutMovesTogether(Coord c, uint64_t key, int angle, float v, CoordPath& out, int64_t& budget)
+bool SubtreeSummaries::PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget)
 {
     int a = angle;
     float at = v, lo = v, hi = v, first = v;
+    int64_t left = budget;  // not through the reference at every move
+    const double* delta = c == Coord::Y ? program_.dy : program_.dx;
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
-        if (--budget < 0) return false;
-        const double next = Delta(c, a) + double{at};
+        if (--left < 0) {
+            budget = left;
+            return false;
+        }
+        const double next = delta[a] + double{at};
         if (!(std::fabs(next) < fp::kSingleOverflowEdge)) {
-            KeepPath(key, {}, false);
+            budget = left;
             return false;
         }
         at = static_cast<float>(next);
@@ -247,8 +258,8 @@ bool SubtreeSummaries::PutMovesTogether(Coord c, uint64_t key, int angle, float 
             hi = std::max(hi, at);
         }
     }
+    budget = left;
     out = {at, lo, hi, first};
-    KeepPath(key, out, true);
     return true;
 }
 

@@ -84,7 +84,11 @@ private:
     bool Fits(grid::Place p, const Summary& s) const;
     // Of height 1 and more: height 0 is one Move.
     bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
-    bool PutMovesTogether(Coord c, uint64_t key, int angle, float v, CoordPath& out, int64_t& budget);
+    bool PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget);
+    // Paths lower than this are made again rather than kept: few are asked
+    // for twice, and looking for one costs a miss of the cache, about what
+    // making it does.
+    static constexpr size_t kPathsKeptFrom = 3;
     // One move, made in double precision and rounded to single; false where
     // it overflows.
     bool Move(Coord c, int angle, float v, CoordPath& out) const;
@@ -94,6 +98,7 @@ private:
 
     const WalkProgram& program_;
     const size_t moves_;
+    const bool tabulated_;
     const size_t maxSummaries_;
     // Both by [height][angle], made when first asked for; [0] for the
     // heading, [1] for the pitch.

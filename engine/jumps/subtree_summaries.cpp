@@ -39,8 +39,6 @@ uint64_t PathKey(Coord c, size_t height, int angle, float v)
 
 }  // namespace
 
-constexpr uint16_t kNotYet = 0xFFFF;  // an angle table's entry not made yet
-
 SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, size_t memoryLimit)
     : program_(program), moves_(program.Moves()), tabulated_(program.Tabulated()),
       maxSummaries_(std::max(kFirstSummarySlots, memoryLimit / sizeof(Keyed))),
@@ -52,11 +50,9 @@ SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, si
 
 // Height 0 is one move: it turns nothing. The heading and the pitch run
 // independently, each through the turns of its own kind.
-int SubtreeSummaries::After(Coord c, size_t height, int angle)
+int SubtreeSummaries::AfterMade(Coord c, size_t height, int angle)
 {
-    if (height == 0) return angle;
     uint16_t& known = after_[c == Coord::Z][height * kAngleCount + angle];
-    if (known != kNotYet) return known;
     work_ += moves_;
     int a = angle;
     for (size_t j = 0; j < moves_; ++j) a = After(c, height - 1, TurnBefore(c, j, a));
@@ -100,12 +96,23 @@ SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angl
                                                 int64_t& budget)
 {
     const uint64_t key = SummaryKey(c, height, angle, binade, parity);
-    if (!summaries_.empty()) {
-        const size_t mask = summaries_.size() - 1;
-        for (size_t i = Spread(key) & mask; summaries_[i].key != 0; i = (i + 1) & mask) {
-            if (summaries_[i].key == key) return summaries_[i].summary;
-        }
+    if (const Summary* kept = Find(key)) return *kept;
+    return Made(c, height, angle, binade, parity, key, budget);
+}
+
+const SubtreeSummaries::Summary* SubtreeSummaries::Find(uint64_t key) const
+{
+    if (summaries_.empty()) return nullptr;
+    const size_t mask = summaries_.size() - 1;
+    for (size_t i = Spread(key) & mask; summaries_[i].key != 0; i = (i + 1) & mask) {
+        if (summaries_[i].key == key) return &summaries_[i].summary;
     }
+    return nullptr;
+}
+
+SubtreeSummaries::Summary SubtreeSummaries::Made(Coord c, size_t height, int angle, int binade, int parity,
+                                                 uint64_t key, int64_t& budget)
+{
     const Summary s = Compute(c, height, angle, binade, parity, budget);
     if (budget >= 0) Keep(key, s);  // else cut short: not known either way
     return s;
@@ -182,7 +189,10 @@ bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, Coord
     if (height == 0) return Move(c, angle, v, out);
     const grid::Place p = grid::Locate(v);
     if (p.binade != grid::kNoBinade) {
-        const Summary s = Get(c, height, angle, p.binade, p.index & 1, budget);
+        // Nearly always kept: found without a call.
+        const uint64_t key = SummaryKey(c, height, angle, p.binade, p.index & 1);
+        const Summary* kept = Find(key);
+        const Summary s = kept != nullptr ? *kept : Made(c, height, angle, p.binade, p.index & 1, key, budget);
         if (budget < 0) return false;
         if (Fits(p, s)) {
             const float a = grid::ValueAt(p.binade, p.index + s.lo), b = grid::ValueAt(p.binade, p.index + s.hi);

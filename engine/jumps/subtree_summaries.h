@@ -46,7 +46,12 @@ public:
 
     // The angle (the heading for x and y, the pitch for z) after a subtree
     // of `height` started with `angle`, its final turns included.
-    int After(Coord c, size_t height, int angle);
+    int After(Coord c, size_t height, int angle)
+    {
+        if (height == 0) return angle;
+        const uint16_t known = after_[c == Coord::Z][height * kAngleCount + angle];
+        return known != kNotYet ? known : AfterMade(c, height, angle);
+    }
     // The angle right after its last move, before those final turns: where
     // a walk stopped after that move stands.
     int AtLastMove(Coord c, size_t height, int angle);
@@ -79,6 +84,11 @@ private:
     };
 
     Summary Get(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
+    const Summary* Find(uint64_t key) const;
+    // Made and kept (unless the budget ran out while making it).
+    Summary Made(Coord c, size_t height, int angle, int binade, int parity, uint64_t key, int64_t& budget);
+    int AfterMade(Coord c, size_t height, int angle);
+    static constexpr uint16_t kNotYet = 0xFFFF;  // an angle table's entry not made yet
     Summary Compute(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
     void Keep(uint64_t key, const Summary& s);
     bool Fits(grid::Place p, const Summary& s) const;

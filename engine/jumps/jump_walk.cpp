@@ -160,10 +160,21 @@ double JumpWalk::ForeseenLeft() const
     // Until a part is done, a move foreseen costs what walking it does:
     // costed as the walk's own estimate costs them, the parts left would
     // make the two agree for nothing.
-    const double dear = foreseenDone_ > 0 ? walking * (dearWork_ / foreseenDone_) : walking;
+    // Then from the latest half of the parts done, two at least: the first
+    // parts cost most while the summaries fill, and one part the foresight
+    // misjudged must not swing it alone.
+    const auto latestHalf = [](const std::vector<std::pair<double, double>>& done) {
+        const size_t n = done.size();
+        double foreseen = 0, work = 0;
+        for (size_t i = n >= 2 ? std::min(n / 2, n - 2) : 0; i < n; ++i)
+            foreseen += done[i].first, work += done[i].second;
+        return std::pair{foreseen, work};
+    };
+    const auto [foreseenDone, dearWork] = latestHalf(dearDone_);
+    const auto [cheapParts, cheapWork] = latestHalf(cheapDone_);
+    const double dear = foreseenDone > 0 ? walking * (dearWork / foreseenDone) : walking;
     // The rest of the part being walked, as the walk's own estimate costs it.
-    return dear + cheap * (cheapParts_ > 0 ? cheapWork_ / static_cast<double>(cheapParts_) : 0) +
-           WorkLeft(levels_ - 1);
+    return dear + cheap * (cheapParts > 0 ? cheapWork / cheapParts : 0) + WorkLeft(levels_ - 1);
 }
 
 void JumpWalk::Foresee()
@@ -185,15 +196,10 @@ void JumpWalk::Foresee()
 
 void JumpWalk::Learn(double foreseen, double work)
 {
-    // Over all the parts done, not the latest: the foresight misjudges some
-    // parts by far both ways, and one of them must not swing the estimate.
-    if (foreseen == 0) {
-        cheapWork_ += work;
-        ++cheapParts_;
-        return;
-    }
-    dearWork_ += work;
-    foreseenDone_ += foreseen;
+    if (foreseen == 0)
+        cheapDone_.push_back({1, work});
+    else
+        dearDone_.push_back({foreseen, work});
 }
 
 void JumpWalk::VisitOnce(size_t height)

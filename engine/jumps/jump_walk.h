@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/fractal_host.h"
@@ -103,15 +104,14 @@ private:
     std::vector<Count> linesCount_;  // the same, exactly (modulo 2^128)
     // For the second estimate: where the top and its part being walked
     // started; the moves each of the top's parts is likely to walk, those
-    // after each, and the parts after each likely to walk none; the work of
-    // the parts done that were foreseen to walk moves, and those moves; the
-    // work of the parts done foreseen to walk none, and their count.
+    // after each, and the parts after each likely to walk none; for each
+    // part done that was foreseen to walk moves, those moves and its work,
+    // and for each foreseen to walk none, 1 and its work.
     std::unique_ptr<WorkForesight> foresight_;  // made once the walk is long
     WorkForesight::Start entered_{0, 0, 0, 0, 0}, partEntered_{0, 0, 0, 0, 0};
     std::vector<double> foreseen_, foreseenAfter_;
     std::vector<size_t> cheapAfter_;
-    double dearWork_ = 0, foreseenDone_ = 0, cheapWork_ = 0;
-    size_t cheapParts_ = 0;
+    std::vector<std::pair<double, double>> dearDone_, cheapDone_;
     static constexpr uint64_t kForesightAfter = uint64_t{1} << 26;  // about a quarter of a second
     // The steps of the foresight's descents, and what finding where each
     // part ends may cost it for each coordinate: a few milliseconds.

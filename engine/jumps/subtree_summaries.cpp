@@ -183,6 +183,24 @@ bool SubtreeSummaries::Fits(grid::Place p, const Summary& s) const
 
 bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
 {
+    return ResolveHere(c, height, angle, v, out, budget);
+}
+
+// Clang (the page's compiler) would fold the loop that puts a path together
+// into the resolving, so that every part covered cost a call; made part of
+// that loop instead, with the loop called for what no summary covers, the
+// recursion runs through the loop alone. GCC does as well on its own.
+#if defined(__clang__)
+#define FRACTAL_IN_THE_LOOP inline __attribute__((always_inline))
+#define FRACTAL_THE_LOOP __attribute__((noinline))
+#else
+#define FRACTAL_IN_THE_LOOP inline
+#define FRACTAL_THE_LOOP
+#endif
+
+FRACTAL_IN_THE_LOOP bool SubtreeSummaries::ResolveHere(Coord c, size_t height, int angle, float v, CoordPath& out,
+                                                       int64_t& budget)
+{
     if (budget < 0) return false;
     // One move is made rather than looked up: that is cheaper than any
     // table, and what a summary of it would give.
@@ -205,7 +223,8 @@ bool SubtreeSummaries::Resolve(Coord c, size_t height, int angle, float v, Coord
     return PutTogether(c, height, angle, v, out, budget);
 }
 
-bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget)
+FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out,
+                                                    int64_t& budget)
 {
     const uint64_t key = PathKey(c, height, angle, v);
     const bool kept = height >= kPathsKeptFrom;
@@ -225,7 +244,7 @@ bool SubtreeSummaries::PutTogether(Coord c, size_t height, int angle, float v, C
         a = TurnBefore(c, j, a);
         CoordPath child;
         if (--budget < 0) return false;  // each child costs about what a path does
-        if (!Resolve(c, height - 1, a, path.end, child, budget)) {
+        if (!ResolveHere(c, height - 1, a, path.end, child, budget)) {
             if (kept && budget >= 0) KeepPath(key, {}, false);  // an overflow, not a lack of budget
             return false;
         }

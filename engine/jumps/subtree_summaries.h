@@ -92,6 +92,7 @@ private:
     Summary Compute(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
     void Keep(uint64_t key, const Summary& s);
     bool Fits(grid::Place p, const Summary& s) const;
+    bool ResolveHere(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
     // Of height 1 and more: height 0 is one Move.
     bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
     bool PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget);

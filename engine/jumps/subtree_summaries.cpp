@@ -92,14 +92,6 @@ int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
     return c == Coord::Z ? pitch : heading;
 }
 
-SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angle, int binade, int parity,
-                                                int64_t& budget)
-{
-    const uint64_t key = SummaryKey(c, height, angle, binade, parity);
-    if (const Summary* kept = Find(key)) return *kept;
-    return Made(c, height, angle, binade, parity, key, budget);
-}
-
 const SubtreeSummaries::Summary* SubtreeSummaries::Find(uint64_t key) const
 {
     if (summaries_.empty()) return nullptr;
@@ -160,7 +152,10 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
         // The child starts at index start + offset: its parity follows.
-        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1), budget);
+        const int childParity = static_cast<int>((parity + offset) & 1);
+        const uint64_t key = SummaryKey(c, height - 1, a, binade, childParity);
+        const Summary* kept = Find(key);
+        const Summary child = kept != nullptr ? *kept : Made(c, height - 1, a, binade, childParity, key, budget);
         if (!child.known) return {0, 0, 0, 0, 0, false};
         if (j == 0) first = child.first;
         lo = std::min(lo, offset + child.lo);

@@ -83,7 +83,7 @@ private:
         bool ok;  // false: a move of it overflows
     };
 
-    Summary Get(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
+    // Nearly always found: looked for without a call, made where not.
     const Summary* Find(uint64_t key) const;
     // Made and kept (unless the budget ran out while making it).
     Summary Made(Coord c, size_t height, int angle, int binade, int parity, uint64_t key, int64_t& budget);

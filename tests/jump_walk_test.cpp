@@ -711,7 +711,8 @@ TEST(WorkForesight, CostsPartsByWhereTheyLieTheSameEveryTime)
     };
     for (const Case& c : cases) {
         const WalkProgram program("F+F-F*F/F", 151, 45, c.step);
-        WorkForesight foresight(program, 6, Camera{}, 636, 503);
+        SubtreeSummaries summaries(program, 6, kSummaryBytes);
+        WorkForesight foresight(program, 6, Camera{}, 636, 503, summaries);
         ASSERT_TRUE(foresight.Known());
         const WorkForesight::Start start{c.x, c.y, c.z, AngleIndex(0), AngleIndex(0)};
         const std::vector<double> walked = foresight.PartsWalked(6, start, 1 << 22, 1 << 12);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/jumps/position_chain.h"
+#include "engine/jumps/start_key.h"
 #include "platform/float_ops.h"
 
 // The walk recurses over the word as the rule does. Before each subtree it
@@ -259,12 +260,7 @@ void JumpWalk::VisitOnce(size_t height)
 
 size_t JumpWalk::WalkedSlot(size_t height, const Turtle& t) const
 {
-    uint64_t k = (uint64_t{fp::BitsOf(t.x)} << 32 | fp::BitsOf(t.y)) ^ (uint64_t{fp::BitsOf(t.z)} << 21) ^
-                 (uint64_t(t.heading) << 42 | uint64_t(t.pitch) << 52 | height);
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdull;
-    k ^= k >> 33;
-    return static_cast<size_t>(k) & (kWalkedSlots - 1);
+    return static_cast<size_t>(StartKey(t.x, t.y, t.z, t.heading, t.pitch, height)) & (kWalkedSlots - 1);
 }
 
 const JumpWalk::WalkedSubtree* JumpWalk::FindWalked(size_t height, const Turtle& t) const
@@ -509,7 +505,7 @@ void JumpWalk::Check()
     if (!foresight_ && work_ >= kForesightAfter && inParts_[levels_]) {
         // Only a long walk needs its time left, and is worth the tables.
         foresight_ =
-            std::make_unique<WorkForesight>(program_, levels_, camera_, area_.Width(), area_.Height(), &summaries_);
+            std::make_unique<WorkForesight>(program_, levels_, camera_, area_.Width(), area_.Height(), summaries_);
         if (foresight_->Known()) Foresee();
     }
     const uint64_t reported = drawn_ > Count(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(drawn_);

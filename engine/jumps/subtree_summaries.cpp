@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/jumps/start_key.h"
 #include "platform/float_ops.h"
 
 namespace {
@@ -14,14 +15,6 @@ constexpr size_t kFirstPathSlots = size_t{1} << 10, kMaxPathSlots = size_t{1} <<
 // Far beyond any range a binade's 2^23 indices allow: sums are checked
 // against it before they could overflow.
 constexpr int64_t kWide = int64_t{1} << 24;
-
-uint64_t Spread(uint64_t k)
-{
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdull;
-    k ^= k >> 33;
-    return k;
-}
 
 uint64_t SummaryKey(Coord c, size_t height, int angle, int binade, int parity)
 {
@@ -92,7 +85,16 @@ int SubtreeSummaries::TurnBefore(Coord c, size_t j, int angle) const
     return c == Coord::Z ? pitch : heading;
 }
 
-const SubtreeSummaries::Summary* SubtreeSummaries::Find(uint64_t key) const
+// Nearly always kept: looked for without a call, made where not.
+inline SubtreeSummaries::Summary SubtreeSummaries::Get(Coord c, size_t height, int angle, int binade, int parity,
+                                                       int64_t& budget)
+{
+    const uint64_t key = SummaryKey(c, height, angle, binade, parity);
+    const Summary* kept = Find(key);
+    return kept != nullptr ? *kept : Made(c, height, angle, binade, parity, key, budget);
+}
+
+inline const SubtreeSummaries::Summary* SubtreeSummaries::Find(uint64_t key) const
 {
     if (summaries_.empty()) return nullptr;
     const size_t mask = summaries_.size() - 1;
@@ -152,10 +154,7 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
         // The child starts at index start + offset: its parity follows.
-        const int childParity = static_cast<int>((parity + offset) & 1);
-        const uint64_t key = SummaryKey(c, height - 1, a, binade, childParity);
-        const Summary* kept = Find(key);
-        const Summary child = kept != nullptr ? *kept : Made(c, height - 1, a, binade, childParity, key, budget);
+        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1), budget);
         if (!child.known) return {0, 0, 0, 0, 0, false};
         if (j == 0) first = child.first;
         lo = std::min(lo, offset + child.lo);
@@ -202,7 +201,7 @@ FRACTAL_IN_THE_LOOP bool SubtreeSummaries::ResolveHere(Coord c, size_t height, i
     if (height == 0) return Move(c, angle, v, out);
     const grid::Place p = grid::Locate(v);
     if (p.binade != grid::kNoBinade) {
-        // Nearly always kept: found without a call.
+        // As Get, written out: through Get, GCC's walk takes a tenth longer.
         const uint64_t key = SummaryKey(c, height, angle, p.binade, p.index & 1);
         const Summary* kept = Find(key);
         const Summary s = kept != nullptr ? *kept : Made(c, height, angle, p.binade, p.index & 1, key, budget);
@@ -262,19 +261,13 @@ bool SubtreeSummaries::PutMovesTogether(Coord c, int angle, float v, CoordPath& 
     int a = angle;
     float at = v, lo = v, hi = v, first = v;
     int64_t left = budget;  // not through the reference at every move
-    const double* delta = c == Coord::Y ? program_.dy : program_.dx;
+    const double* delta = Deltas(c);
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
-        if (--left < 0) {
+        if (--left < 0 || !Step(delta[a], at)) {
             budget = left;
             return false;
         }
-        const double next = delta[a] + double{at};
-        if (!(std::fabs(next) < fp::kSingleOverflowEdge)) {
-            budget = left;
-            return false;
-        }
-        at = static_cast<float>(next);
         if (j == 0) {
             lo = hi = first = at;
         } else {
@@ -287,12 +280,18 @@ bool SubtreeSummaries::PutMovesTogether(Coord c, int angle, float v, CoordPath& 
     return true;
 }
 
+bool SubtreeSummaries::Step(double delta, float& v)
+{
+    const double next = delta + double{v};
+    if (!(std::fabs(next) < fp::kSingleOverflowEdge)) return false;
+    v = static_cast<float>(next);
+    return true;
+}
+
 bool SubtreeSummaries::Move(Coord c, int angle, float v, CoordPath& out) const
 {
-    const double next = Delta(c, angle) + double{v};
-    if (!(std::fabs(next) < fp::kSingleOverflowEdge)) return false;
-    const float f = static_cast<float>(next);
-    out = {f, f, f, f};
+    if (!Step(Deltas(c)[angle], v)) return false;
+    out = {v, v, v, v};
     return true;
 }
 

@@ -83,7 +83,7 @@ private:
         bool ok;  // false: a move of it overflows
     };
 
-    // Nearly always found: looked for without a call, made where not.
+    Summary Get(Coord c, size_t height, int angle, int binade, int parity, int64_t& budget);
     const Summary* Find(uint64_t key) const;
     // Made and kept (unless the budget ran out while making it).
     Summary Made(Coord c, size_t height, int angle, int binade, int parity, uint64_t key, int64_t& budget);
@@ -102,10 +102,12 @@ private:
     static constexpr size_t kPathsKeptFrom = 3;
     // One move, made in double precision and rounded to single; false where
     // it overflows.
+    static bool Step(double delta, float& v);
     bool Move(Coord c, int angle, float v, CoordPath& out) const;
     void KeepPath(uint64_t key, const CoordPath& path, bool ok);
     int TurnBefore(Coord c, size_t j, int angle) const;
-    double Delta(Coord c, int angle) const { return c == Coord::Y ? program_.dy[angle] : program_.dx[angle]; }
+    const double* Deltas(Coord c) const { return c == Coord::Y ? program_.dy : program_.dx; }
+    double Delta(Coord c, int angle) const { return Deltas(c)[angle]; }
 
     const WalkProgram& program_;
     const size_t moves_;

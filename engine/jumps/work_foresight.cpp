@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "engine/jumps/start_key.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr double kMostSteps = 1e7;
 // A box this near the area may still draw on it (a line's last pixel).
 constexpr double kMarginPixels = 2;
 
-// Whether [lo, hi] lies within one binade of one sign (zero counting as a
-// binade of its own); a range that is not a number does not.
 // Whether a start's coordinates can be held in single precision, as the
 // walk holds them (beyond, the walk has stopped, and a cast is not defined).
 bool InSinglePrecision(const WorkForesight::Start& s)
@@ -24,6 +23,8 @@ bool InSinglePrecision(const WorkForesight::Start& s)
     return std::fabs(s.x) < kMost && std::fabs(s.y) < kMost && std::fabs(s.z) < kMost;
 }
 
+// Whether [lo, hi] lies within one binade of one sign (zero counting as a
+// binade of its own); a range that is not a number does not.
 bool OneBinade(double lo, double hi)
 {
     if (!(std::isfinite(lo) && std::isfinite(hi))) return false;
@@ -38,7 +39,7 @@ bool OneBinade(double lo, double hi)
 }  // namespace
 
 WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height,
-                             SubtreeSummaries* summaries)
+                             SubtreeSummaries& summaries)
     : program_(program), summaries_(summaries), scale_(camera.view.scale), offsetX_(camera.view.offsetX),
       offsetY_(camera.view.offsetY), width_(width), height_(height)
 {
@@ -56,10 +57,6 @@ WorkForesight::WorkForesight(const WalkProgram& program, size_t levels, const Ca
         static_cast<double>(levels) * kAngleCount * static_cast<double>(moves) * 2 > kMostSteps)
         return;
     known_ = true;
-    if (!summaries_) {
-        own_ = std::make_unique<SubtreeSummaries>(program, levels, kSummaryBytes);
-        summaries_ = own_.get();
-    }
     moves_.assign(levels, 1);
     for (size_t h = 1; h < levels; ++h) moves_[h] = moves_[h - 1] * static_cast<double>(moves);
     heading_.resize(levels * kAngleCount);
@@ -221,16 +218,7 @@ double WorkForesight::Sampled(size_t height, const Start& start, int samples)
 
 size_t WorkForesight::SeenHash::operator()(const Seen& s) const
 {
-    uint32_t x, y, z;
-    std::memcpy(&x, &s.x, sizeof x);
-    std::memcpy(&y, &s.y, sizeof y);
-    std::memcpy(&z, &s.z, sizeof z);
-    uint64_t k = (uint64_t{x} << 32 | y) ^ (uint64_t{z} << 21) ^
-                 (static_cast<uint64_t>(s.heading) << 42 | static_cast<uint64_t>(s.pitch) << 52 | s.height);
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdull;
-    k ^= k >> 33;
-    return static_cast<size_t>(k);
+    return static_cast<size_t>(StartKey(s.x, s.y, s.z, s.heading, s.pitch, s.height));
 }
 
 bool WorkForesight::Fresh(size_t height, const Start& s)
@@ -250,7 +238,7 @@ WorkForesight::Start WorkForesight::AfterAsWalked(size_t height, const Start& s,
     const auto asWalked = [&](Coord c, int angle, double v, double otherwise) {
         int64_t budget = most;
         CoordPath path;
-        return summaries_->Resolve(c, height, angle, static_cast<float>(v), path, budget) ? double{path.end}
+        return summaries_.Resolve(c, height, angle, static_cast<float>(v), path, budget) ? double{path.end}
                                                                                            : otherwise;
     };
     return {asWalked(Coord::X, s.heading, s.x, after.x), asWalked(Coord::Y, s.heading, s.y, after.y),

@@ -17,7 +17,6 @@
 // enough to sort parts into the two kinds.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -35,8 +34,10 @@ public:
 
     // Tables for subtrees up to `levels - 1` high; none where they would
     // take too long to make (then Known() is false).
+    // `summaries`: the walk's (what they find, it would look for when it
+    // tries those parts).
     WorkForesight(const WalkProgram& program, size_t levels, const Camera& camera, int width, int height,
-                  SubtreeSummaries* summaries = nullptr);
+                  SubtreeSummaries& summaries);
 
     bool Known() const { return known_; }
     // The moves each part of the subtree of `height` from `start` is likely
@@ -102,11 +103,7 @@ private:
     std::unordered_set<Seen, SeenHash> seen_;
 
     const WalkProgram& program_;
-    // The walk's summaries where it gives them (what they find, it would
-    // look for when it tries those parts), else the foresight's own.
-    std::unique_ptr<SubtreeSummaries> own_;
-    SubtreeSummaries* summaries_ = nullptr;
-    static constexpr size_t kSummaryBytes = size_t{8} << 20;
+    SubtreeSummaries& summaries_;
     std::vector<double> moves_;  // of a subtree, by height
     bool known_ = false;
     std::vector<Plane> heading_;

@@ -184,10 +184,12 @@ int Rates(const char* file, double seconds)
 // of three rounds: for web_bench, which times the same in a browser. A
 // drawing quicker than a fiftieth of a second is drawn as many times as
 // fill that in each round, and the mean taken: a browser's clock counts in
-// tenths of a millisecond.
+// tenths of a millisecond. Each is first drawn for half a second unmeasured,
+// as in the browser, where the first drawings run in the code its quick
+// compiler made while the optimised code is being made.
 int Times(const char* file)
 {
-    constexpr double kRound = 0.02;
+    constexpr double kRound = 0.02, kWarm = 0.5;
     std::ifstream in(file);
     if (!in) {
         std::perror(file);
@@ -214,6 +216,7 @@ int Times(const char* file)
             }
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
         };
+        for (double warmed = 0; warmed < kWarm;) warmed += draw(1);
         const int times = static_cast<int>(std::clamp(kRound / draw(1), 1.0, 10000.0));
         double best = 1e300;
         for (int round = 0; round < 3; ++round) best = std::min(best, draw(times));

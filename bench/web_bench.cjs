@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawings of bench/web_drawings.tsv drawn by the engine as WebAssembly
 // in Debian's chromium, headless, the best of three rounds each (a quick
-// one drawn many times a round, its mean taken), beside the native
+// one drawn many times a round, its mean taken) after half a second of
+// drawing it unmeasured (V8 runs WebAssembly in code from a quick compiler
+// until its optimising one has compiled what runs often), beside the native
 // times of ENGINE_BENCH --times, run just before and just after the browser
 // and the best of both taken, so that a machine whose pace drifts during the
 // run weighs on neither side alone.
@@ -34,7 +36,7 @@ async function main() {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/blank`);
   await page.addScriptTag({ url: 'engine.js' });
-  const times = await page.evaluate(async (rows) => {
+  const times = await page.evaluate(async (rows, warmSeconds) => {
     const engine = await FractalEngine();
     const out = [];
     for (const d of rows) {
@@ -50,6 +52,7 @@ async function main() {
         for (let i = 0; i < times; ++i) engine._fr_draw(at, 46, v[0], v[1], v[2], t[0], t[1], 636, 503, 1);
         return (performance.now() - start) / 1000 / times;
       };
+      for (let warmed = 0; warmed < warmSeconds;) warmed += draw(1);
       const times = Math.min(10000, Math.max(1, Math.floor(0.02 / Math.max(draw(1), 1e-6))));
       let best = Infinity;
       for (let round = 0; round < 3; ++round) best = Math.min(best, draw(times));
@@ -57,7 +60,7 @@ async function main() {
       out.push({ best, lines: engine._fr_total() });
     }
     return out;
-  }, rows);
+  }, rows, 0.5);
   await browser.close();
   server.close();
   const after = nativeTimes();

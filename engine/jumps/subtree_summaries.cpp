@@ -7,8 +7,28 @@
 
 #include "engine/jumps/start_key.h"
 #include "platform/float_ops.h"
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace {
+
+// std::min and std::max of two floats, the same values, without a branch.
+// WebAssembly's engines make a branch of a float select; its vector pmin
+// and pmax are those selects exactly, and become one instruction.
+#if defined(__wasm_simd128__)
+inline float Lower(float a, float b)
+{
+    return wasm_f32x4_extract_lane(wasm_f32x4_pmin(wasm_f32x4_splat(a), wasm_f32x4_splat(b)), 0);
+}
+inline float Higher(float a, float b)
+{
+    return wasm_f32x4_extract_lane(wasm_f32x4_pmax(wasm_f32x4_splat(a), wasm_f32x4_splat(b)), 0);
+}
+#else
+inline float Lower(float a, float b) { return std::min(a, b); }
+inline float Higher(float a, float b) { return std::max(a, b); }
+#endif
 
 constexpr size_t kFirstSummarySlots = size_t{1} << 10;
 constexpr size_t kFirstPathSlots = size_t{1} << 10, kMaxPathSlots = size_t{1} << 17;
@@ -38,7 +58,9 @@ SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, si
       after_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
       atLast_{std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet),
-              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)}
+              std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
+      deltasAt_{std::vector<int32_t>(kAngleCount, -1), std::vector<int32_t>(kAngleCount, -1),
+                std::vector<int32_t>(kAngleCount, -1)}
 {}
 
 // Height 0 is one move: it turns nothing. The heading and the pitch run
@@ -119,6 +141,7 @@ void SubtreeSummaries::Keep(uint64_t key, const Summary& s)
             // Full: start again rather than grow past the limit.
             std::fill(summaries_.begin(), summaries_.end(), Keyed{0, {}});
             known_ = 0;
+            ++begun_;
         } else {
             std::vector<Keyed> old(std::max(kFirstSummarySlots, 2 * summaries_.size()), Keyed{0, {}});
             old.swap(summaries_);
@@ -151,10 +174,24 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
     }
     int a = angle;
     int64_t offset = 0, lo = INT64_MAX, hi = INT64_MIN, floor = INT64_MAX, first = 0;
+    // The last child of each parity: a run of moves without turns asks for
+    // the same two again and again. Held only while the table is not begun
+    // again, where looking it up would have made it anew.
+    struct Last {
+        int angle;
+        Summary summary;
+    } last[2] = {{-1, {}}, {-1, {}}};
+    const size_t begun = begun_;
     for (size_t j = 0; j < moves_; ++j) {
         a = TurnBefore(c, j, a);
         // The child starts at index start + offset: its parity follows.
-        const Summary child = Get(c, height - 1, a, binade, static_cast<int>((parity + offset) & 1), budget);
+        const int childParity = static_cast<int>((parity + offset) & 1);
+        Last& known = last[childParity];
+        if (known.angle != a || begun_ != begun) {
+            known = {a, Get(c, height - 1, a, binade, childParity, budget)};
+            if (begun_ != begun) known.angle = -1;
+        }
+        const Summary& child = known.summary;
         if (!child.known) return {0, 0, 0, 0, 0, false};
         if (j == 0) first = child.first;
         lo = std::min(lo, offset + child.lo);
@@ -209,7 +246,7 @@ FRACTAL_IN_THE_LOOP bool SubtreeSummaries::ResolveHere(Coord c, size_t height, i
         if (Fits(p, s)) {
             const float a = grid::ValueAt(p.binade, p.index + s.lo), b = grid::ValueAt(p.binade, p.index + s.hi);
             // In a negative binade a higher index is a lower value.
-            out = {grid::ValueAt(p.binade, p.index + s.delta), std::min(a, b), std::max(a, b),
+            out = {grid::ValueAt(p.binade, p.index + s.delta), Lower(a, b), Higher(a, b),
                    grid::ValueAt(p.binade, p.index + s.first)};
             return true;
         }
@@ -245,7 +282,7 @@ FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int 
         if (j == 0) {
             path = child;
         } else {
-            path = {child.end, std::min(path.lo, child.lo), std::max(path.hi, child.hi), path.first};
+            path = {child.end, Lower(path.lo, child.lo), Higher(path.hi, child.hi), path.first};
         }
         a = After(c, height - 1, a);
     }
@@ -258,26 +295,40 @@ FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int 
 // loop of their own, as the walk makes them.
 bool SubtreeSummaries::PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget)
 {
-    int a = angle;
-    float at = v, lo = v, hi = v, first = v;
+    out = {v, v, v, v};
+    if (moves_ == 0) return true;
     int64_t left = budget;  // not through the reference at every move
-    const double* delta = Deltas(c);
-    for (size_t j = 0; j < moves_; ++j) {
-        a = TurnBefore(c, j, a);
-        if (--left < 0 || !Step(delta[a], at)) {
+    const double* delta = MoveDeltas(c, angle);
+    float at = v;
+    if (--left < 0 || !Step(delta[0], at)) {
+        budget = left;
+        return false;
+    }
+    float lo = at, hi = at;
+    const float first = at;
+    for (size_t j = 1; j < moves_; ++j) {
+        if (--left < 0 || !Step(delta[j], at)) {
             budget = left;
             return false;
         }
-        if (j == 0) {
-            lo = hi = first = at;
-        } else {
-            lo = std::min(lo, at);
-            hi = std::max(hi, at);
-        }
+        lo = Lower(lo, at);
+        hi = Higher(hi, at);
     }
     budget = left;
     out = {at, lo, hi, first};
     return true;
+}
+
+int32_t SubtreeSummaries::MoveDeltasMade(Coord c, int angle)
+{
+    const auto at = static_cast<int32_t>(moveDeltas_.size());
+    int a = angle;
+    for (size_t j = 0; j < moves_; ++j) {
+        a = TurnBefore(c, j, a);
+        moveDeltas_.push_back(Delta(c, a));
+    }
+    deltasAt_[static_cast<size_t>(c)][static_cast<size_t>(angle)] = at;
+    return at;
 }
 
 bool SubtreeSummaries::Step(double delta, float& v)

@@ -96,6 +96,16 @@ private:
     // Of height 1 and more: height 0 is one Move.
     bool PutTogether(Coord c, size_t height, int angle, float v, CoordPath& out, int64_t& budget);
     bool PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget);
+    // The changes of coordinate c by the moves of a subtree of height 1
+    // started with `angle`, in order: its turns are the same wherever it
+    // starts, so that the moves need not wait for them.
+    const double* MoveDeltas(Coord c, int angle)
+    {
+        int32_t at = deltasAt_[static_cast<size_t>(c)][static_cast<size_t>(angle)];
+        if (at < 0) at = MoveDeltasMade(c, angle);
+        return moveDeltas_.data() + at;
+    }
+    int32_t MoveDeltasMade(Coord c, int angle);
     // Paths lower than this are made again rather than kept: few are asked
     // for twice, and looking for one costs a miss of the cache, about what
     // making it does.
@@ -118,7 +128,11 @@ private:
     std::vector<uint16_t> after_[2], atLast_[2];
     std::vector<Keyed> summaries_;  // open addressing, at most half full
     size_t known_ = 0, made_ = 0;
+    size_t begun_ = 0;  // how often the full table was begun again
     uint64_t work_ = 0;
     std::vector<KeptPath> paths_;  // direct-mapped: a new path replaces an old one
+    // Where each coordinate's moves for an angle begin in moveDeltas_, or -1.
+    std::vector<int32_t> deltasAt_[3];
+    std::vector<double> moveDeltas_;
     size_t pathsKept_ = 0, pathsMade_ = 0;
 };

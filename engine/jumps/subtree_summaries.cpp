@@ -142,6 +142,7 @@ void SubtreeSummaries::Keep(uint64_t key, const Summary& s)
             std::fill(summaries_.begin(), summaries_.end(), Keyed{0, {}});
             known_ = 0;
             ++begun_;
+            recent_[0].key = recent_[1].key = 0;
         } else {
             std::vector<Keyed> old(std::max(kFirstSummarySlots, 2 * summaries_.size()), Keyed{0, {}});
             old.swap(summaries_);
@@ -240,8 +241,21 @@ FRACTAL_IN_THE_LOOP bool SubtreeSummaries::ResolveHere(Coord c, size_t height, i
     if (p.binade != grid::kNoBinade) {
         // As Get, written out: through Get, GCC's walk takes a tenth longer.
         const uint64_t key = SummaryKey(c, height, angle, p.binade, p.index & 1);
-        const Summary* kept = Find(key);
-        const Summary s = kept != nullptr ? *kept : Made(c, height, angle, p.binade, p.index & 1, key, budget);
+        // A run of moves asks for the same two again and again, one for each
+        // parity.
+        Recent& recent = recent_[p.index & 1];
+        Summary s;
+        if (recent.key == key) {
+            s = recent.summary;
+        } else {
+            const Summary* kept = Find(key);
+            if (kept != nullptr) {
+                s = *kept;
+                recent = {key, s};
+            } else {
+                s = Made(c, height, angle, p.binade, p.index & 1, key, budget);
+            }
+        }
         if (budget < 0) return false;
         if (Fits(p, s)) {
             const float a = grid::ValueAt(p.binade, p.index + s.lo), b = grid::ValueAt(p.binade, p.index + s.hi);

@@ -129,6 +129,11 @@ private:
     std::vector<Keyed> summaries_;  // open addressing, at most half full
     size_t known_ = 0, made_ = 0;
     size_t begun_ = 0;  // how often the full table was begun again
+    // The summary found last for each parity, while it is kept.
+    struct Recent {
+        uint64_t key;
+        Summary summary;
+    } recent_[2] = {{0, {}}, {0, {}}};
     uint64_t work_ = 0;
     std::vector<KeptPath> paths_;  // direct-mapped: a new path replaces an old one
     // Where each coordinate's moves for an angle begin in moveDeltas_, or -1.

@@ -92,11 +92,13 @@ void Compare(const char* name, HeadlessHost host, int repeats, int rounds, bool 
     const JumpStats& j = on.jumps;
     if (j.used) {
         std::printf(
-            "  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains; lines "
+            "  jumps: %llu of %llu tried, %llu subtrees walked before, %llu passed by their chains, %llu on pixels "
+            "drawn already; lines "
             "jumped %.4g, walked %.4g (%.4g by chains); summaries made %zu, paths %zu, %.1f MiB kept; %llu "
             "moves looked at\n",
             static_cast<unsigned long long>(j.jumps), static_cast<unsigned long long>(j.tries),
-            static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses), j.linesJumped,
+            static_cast<unsigned long long>(j.replays), static_cast<unsigned long long>(j.chainPasses),
+            static_cast<unsigned long long>(j.coveredPasses), j.linesJumped,
             j.linesWalked, j.linesChained, j.summariesMade, j.pathsMade, j.bytes / 1048576.0,
             static_cast<unsigned long long>(j.tryingWork));
     }

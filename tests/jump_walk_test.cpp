@@ -372,6 +372,21 @@ TEST(JumpWalk, DrawsWhatTheWalkInBlocksDrawsThroughViews)
     EXPECT_GT(byTheRule, 20);
 }
 
+// Shrunk far enough, a drawing goes over its own pixels again and again: a
+// subtree whose every pixel is drawn already is passed, and the picture and
+// the end are the walk's.
+TEST(JumpWalk, PassesWhatLiesOnPixelsDrawnAlready)
+{
+    const Drawing d{"+*F-F-FF-FF-FF*", "7", "17", "-30", "30", "184", "626", "630"};
+    for (const double scale : {1.0 / 64, 1.0 / 256, 1.0 / 1024}) {
+        const PixelView view{scale, 318 - scale * 300, 250 - scale * 300};
+        const std::string what = Describe(d) + " through " + std::to_string(scale);
+        const Result jumping = Draw(d, kJumpEverywhere, 0, 0, view);
+        ExpectSame(Draw(d, kWalkEveryMove, 0, 0, view), jumping, what);
+        EXPECT_GT(jumping.stats.coveredPasses, 0u) << what;
+    }
+}
+
 // Straight runs of moves of 3/4 of the float spacing u, at magnitudes from
 // 2^14 to 2^23: every move rounds up to a whole u, so the real path covers
 // 3/4 of what the float path covers. Each starts beyond an edge, heading for

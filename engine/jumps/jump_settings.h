@@ -40,6 +40,8 @@ struct JumpStats {
     // counted as walked: every move of them was made).
     uint64_t chainPasses = 0;
     double linesChained = 0;
+    // Subtrees passed because every pixel they could light was drawn already.
+    uint64_t coveredPasses = 0;
     size_t summariesMade = 0, pathsMade = 0, bytes = 0;
     uint64_t tryingWork = 0;  // moves looked at to make summaries and paths
 };

@@ -94,12 +94,17 @@ JumpWalk::JumpWalk(const WalkProgram& program, size_t levels, const JumpSettings
     workKnown_.assign(levels + 1, false);
     inParts_.assign(levels + 1, false);
     part_.assign(levels + 1, 0);
+    coveredWait_.assign(levels + 1, 0);
+    coveredMisses_.assign(levels + 1, 0);
     credit_ = std::min(share_ * total_, kFirstCreditMost);
     // A move shifts its projection by at most 1.65 |step| across and 2.05
     // |step| down (turned, at most 2.2 |step| either way); moves this short
     // may fold onto one pixel.
     const double reach = pixels_.scale * (3 * std::fabs(static_cast<float>(program.dx[AngleIndex(0)])));
     margin_ = reach < 1 ? std::numeric_limits<double>::infinity() : reach + 2;
+    // A sink is told of every line, even one over pixels drawn already, and
+    // follows its own pen from line to line.
+    coverable_ = !area_.HasPathSink();
 }
 
 void JumpWalk::Run()
@@ -217,6 +222,11 @@ void JumpWalk::VisitOnce(size_t height)
         stats_.linesJumped += lines_[height];
         penStale_ = true, penBeyond_ = 0;
         ++stats_.replays;
+        if (work_ >= nextCheck_) Check();
+        return;
+    }
+    if (fromTurtlesPixel && TryCoveredPass(height)) {
+        RememberWalked(height, start);
         if (work_ >= nextCheck_) Check();
         return;
     }
@@ -363,6 +373,119 @@ bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Poin
              (upper >= area_.Height() ? kBelow : 0);
     onePixel = {left, upper};
     return beyond != 0 || (left == right && upper == lower);
+}
+
+// Whether every pixel of the area that a subtree whose positions all lie in
+// [lo, hi] could light is drawn already, so that its lines would change
+// nothing; looked at only where that costs a small share of walking it.
+JumpWalk::Cover JumpWalk::Covered(const float lo[3], const float hi[3], double lines) const
+{
+    double values[4];
+    projection::CornerValues(camera_.lens, lo, hi, values);
+    double left, right, upper, lower;
+    if (pixels_.IsIdentity()) {
+        int64_t leftmost, rightmost, top, bottom;
+        if (!Truncated(values[0], leftmost) || !Truncated(values[1], rightmost) || !Truncated(values[2], top) ||
+            !Truncated(values[3], bottom))
+            return Cover::NotLooked;
+        int32_t first, last, firstRow, lastRow;
+        if (!PixelRange(leftmost, rightmost, first, last) || !PixelRange(top, bottom, firstRow, lastRow))
+            return Cover::NotLooked;
+        left = first, right = last, upper = firstRow, lower = lastRow;
+    } else {
+        const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
+        if (!Viewed(values[0], s, ox, left) || !Viewed(values[1], s, ox, right) || !Viewed(values[2], s, oy, upper) ||
+            !Viewed(values[3], s, oy, lower))
+            return Cover::NotLooked;
+    }
+    // Only what lies on the area can be lit; beyond an edge is a jump's.
+    left = std::max(left, 0.0), upper = std::max(upper, 0.0);
+    right = std::min(right, area_.Width() - 1.0), lower = std::min(lower, area_.Height() - 1.0);
+    if (!(left <= right && upper <= lower)) return Cover::NotLooked;
+    if ((right - left + 1) * (lower - upper + 1) * kCoveredLook > lines) return Cover::NotLooked;
+    const Color* bits = area_.Bits();
+    const size_t width = static_cast<size_t>(area_.Width());
+    const auto x0 = static_cast<size_t>(left), x1 = static_cast<size_t>(right);
+    for (auto y = static_cast<size_t>(upper); y <= static_cast<size_t>(lower); ++y) {
+        const Color* row = bits + y * width;
+        for (size_t x = x0; x <= x1; ++x)
+            if (row[x] != clBlack) return Cover::NotDrawn;
+    }
+    return Cover::Drawn;
+}
+
+// Whether the turtle stands on a pixel of the area drawn already.
+bool JumpWalk::StartDrawn() const
+{
+    float screenX = t_.screenX, screenY = t_.screenY;
+    if (screenStale_) camera_.Project(t_.x, t_.y, t_.z, screenX, screenY);
+    double x = screenX, y = screenY;
+    if (!pixels_.IsIdentity()) {
+        if (!(std::fabs(screenX) < 0x1p40f && std::fabs(screenY) < 0x1p40f)) return false;
+        x = PixelView::Whole(pixels_.X(screenX)), y = PixelView::Whole(pixels_.Y(screenY));
+    }
+    // At 1:1 a pixel is the value truncated toward zero.
+    if (!(x > -1 && x < area_.Width() && y > -1 && y < area_.Height())) return false;
+    return area_.Pixel(static_cast<int>(x), static_cast<int>(y)) == clBlack;
+}
+
+// A subtree whose every pixel is drawn already, passed to its exact end.
+// After one found not to be, the next few of its height are let go by,
+// more the more often in a row that was so.
+bool JumpWalk::TryCoveredPass(size_t height)
+{
+    if (!coverable_ || height < kCoveredLowest || height > RealPaths::kHighest) return false;
+    if (coveredWait_[height] > 0) {
+        --coveredWait_[height];
+        return false;
+    }
+    const auto missed = [&] {
+        coveredMisses_[height] = std::min<uint32_t>(coveredMisses_[height] + 1, kCoveredWaitMost);
+        coveredWait_[height] = (uint32_t{1} << coveredMisses_[height]) - 1;
+        return false;
+    };
+    // Its first line lights the turtle's own pixel: where that is not drawn
+    // yet, neither is the subtree, and nothing more is looked at.
+    if (!StartDrawn()) return false;
+    const double n = lines_[height];
+    float lo[3], hi[3];
+    if (!real_.Box(Coord::X, height, t_.heading, n, t_.x, lo[0], hi[0]) ||
+        !real_.Box(Coord::Y, height, t_.heading, n, t_.y, lo[1], hi[1]) ||
+        !real_.Box(Coord::Z, height, t_.pitch, n, t_.z, lo[2], hi[2]))
+        return false;
+    const float start[3] = {t_.x, t_.y, t_.z};
+    for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], start[c]), hi[c] = std::max(hi[c], start[c]);
+    const Cover cover = Covered(lo, hi, n);
+    if (cover == Cover::NotLooked) return false;
+    // A pixel looked at costs about an eighth of a line walked.
+    work_ += static_cast<uint64_t>(n / kCoveredLook / 8) + 1;
+    if (cover == Cover::NotDrawn) return missed();
+
+    // The exact end: from the summaries where they have it cheaply, else
+    // by making the moves for the position alone.
+    const uint64_t workBefore = summaries_.Work();
+    int64_t budget = static_cast<int64_t>(std::min(n / kCoveredLook / static_cast<double>(program_.Moves()), 65536.0));
+    CoordPath x, y, z;
+    ChainState end{t_.x, t_.y, t_.z, t_.heading, t_.pitch};
+    const bool resolved = summaries_.Resolve(Coord::X, height, t_.heading, t_.x, x, budget) &&
+                          summaries_.Resolve(Coord::Y, height, t_.heading, t_.y, y, budget) &&
+                          summaries_.Resolve(Coord::Z, height, t_.pitch, t_.z, z, budget);
+    work_ += summaries_.Work() - workBefore;
+    if (resolved) {
+        end.x = x.end, end.y = y.end, end.z = z.end;
+    } else {
+        if (n > kChainMost) return missed();
+        if (!chainTables_) chainTables_ = std::make_unique<PassTables>(program_, kChainTableMoves);
+        ChainThrough(program_, height, end, chainTables_.get());
+        chainTables_->EndFill(static_cast<size_t>(n));
+        work_ += static_cast<uint64_t>(n);
+    }
+    coveredMisses_[height] = 0;
+    PassTo(height, end.x, end.y, end.z);
+    penStale_ = true, penBeyond_ = 0;
+    ++stats_.coveredPasses;
+    stats_.linesJumped += n;
+    return true;
 }
 
 // A subtree no summary passes, shown by its bounded box to draw nothing

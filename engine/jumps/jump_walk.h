@@ -66,6 +66,11 @@ private:
     enum class Tried { Jumped, Unresolved, OnTheArea };
     Tried TryJump(size_t height);
     bool TryChainPass(size_t height);
+    bool TryCoveredPass(size_t height);
+    bool StartDrawn() const;
+    // Whether a box's pixels are drawn already, or it was not looked at.
+    enum class Cover { Drawn, NotDrawn, NotLooked };
+    Cover Covered(const float lo[3], const float hi[3], double lines) const;
     bool Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const;
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond, Point onePixel);
     void PassTo(size_t height, float x, float y, float z);
@@ -118,6 +123,15 @@ private:
     static constexpr double kForesightSteps = 1 << 22;
     static constexpr int64_t kForesightBudget = 1 << 18;
     size_t serialHeight_ = 1;
+    // By height: subtrees still to let go by before looking again whether
+    // one lies on pixels drawn already, and how often in a row none did.
+    std::vector<uint32_t> coveredWait_, coveredMisses_;
+    bool coverable_ = false;
+    // Looked for from this height, over at most a pixel for this many lines,
+    // and after at most 2^this - 1 subtrees let go by.
+    static constexpr size_t kCoveredLowest = 2;
+    static constexpr double kCoveredLook = 4;
+    static constexpr uint32_t kCoveredWaitMost = 12;
     double total_ = 0;
     Count drawn_ = 0;
     // Work done, in moves' worth, and when to ask the host next.

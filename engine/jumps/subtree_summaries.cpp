@@ -309,8 +309,10 @@ FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int 
 // loop of their own, as the walk makes them.
 bool SubtreeSummaries::PutMovesTogether(Coord c, int angle, float v, CoordPath& out, int64_t& budget)
 {
-    out = {v, v, v, v};
-    if (moves_ == 0) return true;
+    if (moves_ == 0) {
+        out = {v, v, v, v};
+        return true;
+    }
     int64_t left = budget;  // not through the reference at every move
     const double* delta = MoveDeltas(c, angle);
     float at = v;

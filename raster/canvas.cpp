@@ -73,22 +73,22 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     // Filled in place, row by row: a row-sized buffer would double the
     // memory of a very wide area.
     const bool leftEdge = left >= 0, rightEdge = int64_t{right} - 1 < width_;
-    const bool fourEqualBytes = brush_ == (brush_ & 0xFF) * 0x01010101u;
+    // Rows between the outline's are alike: the first is filled, and the
+    // others copied from it, which the C library and WebAssembly's
+    // memory.copy do faster than a fill.
+    const Color* inner = nullptr;
     for (int64_t y = y0; y < y1; ++y) {
         Color* row = bits_.data() + y * width_ + x0;
         Color* const end = row + (x1 - x0);
         if (y == top || y == int64_t{bottom} - 1) {
             std::fill(row, end, pen_color_);
+        } else if (inner != nullptr) {
+            std::memcpy(row, inner, static_cast<size_t>(end - row) * sizeof(Color));
         } else {
-            // The area is cleared with every drawing: a brush of four equal
-            // bytes (white) is cleared as bytes, which the C library and
-            // WebAssembly's memory.fill do fastest.
-            if (fourEqualBytes)
-                std::memset(row, static_cast<int>(brush_ & 0xFF), static_cast<size_t>(end - row) * sizeof(Color));
-            else
-                std::fill(row, end, brush_);
+            std::fill(row, end, brush_);
             if (leftEdge) row[0] = pen_color_;
             if (rightEdge) end[-1] = pen_color_;
+            inner = row;
         }
     }
 }

@@ -9,7 +9,7 @@
 // out), the lines walked per second of CPU over its first SECONDS (default
 // 5), with and without chain passes, the best of two runs each.
 // `engine_bench --times FILE` gives the time of each drawing of FILE (the same
-// columns, then a view and a turn), the best of three, for web_bench.
+// columns, then a view and a turn), the best of ten, for web_bench.
 // `engine_bench --views` times the walk that jumps through views: each
 // preset at nine iterations and sixty F at nine, zoomed by a notch (√2),
 // 2^5, 2^10 and 2^20 at ten places (on the curve, at the edge of its box,
@@ -183,7 +183,7 @@ int Rates(const char* file, double seconds)
 // The time of each drawing of FILE (the fields in the order of the window's
 // table: word, iterations, step, alpha, beta, x, y, z; view and turn as
 // fractal-render takes them), drawn as the draw button draws it, the best
-// of three rounds: for web_bench, which times the same in a browser. A
+// of ten rounds: for web_bench, which times the same in a browser. A
 // drawing quicker than a fiftieth of a second is drawn as many times as
 // fill that in each round, and the mean taken: a browser's clock counts in
 // tenths of a millisecond. Each is first drawn for half a second unmeasured,
@@ -192,6 +192,9 @@ int Rates(const char* file, double seconds)
 int Times(const char* file)
 {
     constexpr double kRound = 0.02, kWarm = 0.5;
+    // Many short rounds: the best is the one least disturbed by whatever
+    // else shares the machine.
+    constexpr int kRounds = 10;
     std::ifstream in(file);
     if (!in) {
         std::perror(file);
@@ -221,7 +224,7 @@ int Times(const char* file)
         for (double warmed = 0; warmed < kWarm;) warmed += draw(1);
         const int times = static_cast<int>(std::clamp(kRound / draw(1), 1.0, 10000.0));
         double best = 1e300;
-        for (int round = 0; round < 3; ++round) best = std::min(best, draw(times));
+        for (int round = 0; round < kRounds; ++round) best = std::min(best, draw(times));
         std::printf("%.6f\n", best);
         std::fflush(stdout);
     }

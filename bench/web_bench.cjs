@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawings of bench/web_drawings.tsv drawn by the engine as WebAssembly
-// in Debian's chromium, headless, the best of three rounds each (a quick
+// in Debian's chromium, headless, the best of ten rounds each (a quick
 // one drawn many times a round, its mean taken) after half a second of
 // drawing it unmeasured (V8 runs WebAssembly in code from a quick compiler
 // until its optimising one has compiled what runs often), beside the native
-// times of ENGINE_BENCH --times, run just before and just after the browser
-// and the best of both taken, so that a machine whose pace drifts during the
-// run weighs on neither side alone.
+// times of ENGINE_BENCH --times. The two sides take turns, three times
+// each, native first and last, and each side's best is taken: a machine
+// whose pace drifts during the run weighs on neither side alone.
 // Usage: node bench/web_bench.cjs WEB_FOLDER DRAWINGS ENGINE_BENCH
 'use strict';
 const fs = require('fs');
@@ -20,8 +20,10 @@ const rows = fs.readFileSync(drawingsFile, 'utf8').split('\n')
   .filter((l) => l && !l.startsWith('#') && !l.startsWith('word\t')).map((l) => l.split('\t'));
 const nativeTimes = () => execFileSync(engineBench, ['--times', drawingsFile], { encoding: 'utf8' }).trim().split('\n').map(Number);
 
+const kTurns = 3;
+
 async function main() {
-  const before = nativeTimes();
+  let native = nativeTimes();
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname.slice(1) || 'blank';
     const file = path.join(webFolder, name);
@@ -36,8 +38,9 @@ async function main() {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/blank`);
   await page.addScriptTag({ url: 'engine.js' });
-  const times = await page.evaluate(async (rows, warmSeconds) => {
-    const engine = await FractalEngine();
+  await page.evaluate(async () => { window.engine = await FractalEngine(); });
+  const browserTimes = () => page.evaluate(async (rows, warmSeconds) => {
+    const engine = window.engine;
     const out = [];
     for (const d of rows) {
       const order = [0, 1, 2, 3, 5, 6, 7, 4];  // the table's columns in the fields' order
@@ -55,16 +58,21 @@ async function main() {
       for (let warmed = 0; warmed < warmSeconds;) warmed += draw(1);
       const times = Math.min(10000, Math.max(1, Math.floor(0.02 / Math.max(draw(1), 1e-6))));
       let best = Infinity;
-      for (let round = 0; round < 3; ++round) best = Math.min(best, draw(times));
+      for (let round = 0; round < 10; ++round) best = Math.min(best, draw(times));
       engine._free(at);
       out.push({ best, lines: engine._fr_total() });
     }
     return out;
   }, rows, 0.5);
+  let times = null;
+  for (let turn = 0; turn < kTurns; ++turn) {
+    const now = await browserTimes();
+    times = times === null ? now : times.map((t, i) => (now[i].best < t.best ? now[i] : t));
+    const next = nativeTimes();
+    native = native.map((t, i) => Math.min(t, next[i]));
+  }
   await browser.close();
   server.close();
-  const after = nativeTimes();
-  const native = before.map((t, i) => Math.min(t, after[i]));
   console.log('drawing'.padEnd(62) + 'lines'.padStart(10) + 'native'.padStart(11) + 'wasm'.padStart(11) + '  ratio');
   const ratios = [];
   rows.forEach((d, i) => {

@@ -61,7 +61,14 @@ SubtreeSummaries::SubtreeSummaries(const WalkProgram& program, size_t levels, si
               std::vector<uint16_t>((levels + 1) * kAngleCount, kNotYet)},
       deltasAt_{std::vector<int32_t>(kAngleCount, -1), std::vector<int32_t>(kAngleCount, -1),
                 std::vector<int32_t>(kAngleCount, -1)}
-{}
+{
+    if (tabulated_) {
+        for (size_t j = 0; j <= moves_; ++j) {
+            turnTables_[0].push_back(program.TurnTable(j, false));
+            turnTables_[1].push_back(program.TurnTable(j, true));
+        }
+    }
+}
 
 // Height 0 is one move: it turns nothing. The heading and the pitch run
 // independently, each through the turns of its own kind.
@@ -183,8 +190,9 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
         Summary summary;
     } last[2] = {{-1, {}}, {-1, {}}};
     const size_t begun = begun_;
+    const PartTurns turns = TurnsOfParts(c, height);
     for (size_t j = 0; j < moves_; ++j) {
-        a = TurnBefore(c, j, a);
+        a = TurnBeforePart(turns, c, j, a);
         // The child starts at index start + offset: its parity follows.
         const int childParity = static_cast<int>((parity + offset) & 1);
         Last& known = last[childParity];
@@ -200,7 +208,7 @@ SubtreeSummaries::Summary SubtreeSummaries::Compute(Coord c, size_t height, int 
         floor = std::min(floor, offset + child.floor);
         offset += child.delta;
         if (hi - floor >= kWide || offset >= kWide || offset <= -kWide) return {0, 0, 0, 0, 0, false};
-        a = After(c, height - 1, a);
+        a = AfterPart(turns, c, height, a);
     }
     return {static_cast<int32_t>(offset), static_cast<int32_t>(lo),    static_cast<int32_t>(hi),
             static_cast<int32_t>(first),  static_cast<int32_t>(floor), true};
@@ -284,9 +292,10 @@ FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int 
     work_ += moves_;
     if (height == 1) return PutMovesTogether(c, angle, v, out, budget);
     int a = angle;
+    const PartTurns turns = TurnsOfParts(c, height);
     CoordPath path{v, v, v, v};
     for (size_t j = 0; j < moves_; ++j) {
-        a = TurnBefore(c, j, a);
+        a = TurnBeforePart(turns, c, j, a);
         CoordPath child;
         if (--budget < 0) return false;  // each child costs about what a path does
         if (!ResolveHere(c, height - 1, a, path.end, child, budget)) {
@@ -298,7 +307,7 @@ FRACTAL_THE_LOOP bool SubtreeSummaries::PutTogether(Coord c, size_t height, int 
         } else {
             path = {child.end, Lower(path.lo, child.lo), Higher(path.hi, child.hi), path.first};
         }
-        a = After(c, height - 1, a);
+        a = AfterPart(turns, c, height, a);
     }
     out = path;
     if (kept) KeepPath(key, out, true);

@@ -116,6 +116,29 @@ private:
     bool Move(Coord c, int angle, float v, CoordPath& out) const;
     void KeepPath(uint64_t key, const CoordPath& path, bool ok);
     int TurnBefore(Coord c, size_t j, int angle) const;
+    // The turns before each part, and the angles after each subtree one
+    // height down, for a loop over the parts: a part's angle depends on the
+    // one before, and going through the program and the vectors at every
+    // part would lengthen that chain.
+    struct PartTurns {
+        const uint16_t* const* tables;  // null: by TurnBefore
+        const uint16_t* after;          // after_ for the parts' height
+    };
+    PartTurns TurnsOfParts(Coord c, size_t height) const
+    {
+        return {tabulated_ ? turnTables_[c == Coord::Z].data() : nullptr,
+                after_[c == Coord::Z].data() + (height - 1) * kAngleCount};
+    }
+    int TurnBeforePart(const PartTurns& turns, Coord c, size_t j, int angle) const
+    {
+        return turns.tables != nullptr ? turns.tables[j][angle] : TurnBefore(c, j, angle);
+    }
+    int AfterPart(const PartTurns& turns, Coord c, size_t height, int angle)
+    {
+        if (height == 1) return angle;
+        const uint16_t known = turns.after[angle];
+        return known != kNotYet ? known : AfterMade(c, height - 1, angle);
+    }
     const double* Deltas(Coord c) const { return c == Coord::Y ? program_.dy : program_.dx; }
     double Delta(Coord c, int angle) const { return Deltas(c)[angle]; }
 
@@ -126,6 +149,7 @@ private:
     // Both by [height][angle], made when first asked for; [0] for the
     // heading, [1] for the pitch.
     std::vector<uint16_t> after_[2], atLast_[2];
+    std::vector<const uint16_t*> turnTables_[2];  // by part, where tabulated_
     std::vector<Keyed> summaries_;  // open addressing, at most half full
     size_t known_ = 0, made_ = 0;
     size_t begun_ = 0;  // how often the full table was begun again

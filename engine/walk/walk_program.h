@@ -40,6 +40,10 @@ public:
         pitch = run.pitch[pitch];
     }
 
+    // Where Tabulated(): the table that turns before move j (or after the
+    // last) take the heading, or the pitch, by.
+    const uint16_t* TurnTable(size_t j, bool pitch) const { return pitch ? runs_[j].pitch : runs_[j].heading; }
+
     // One move's change of x and y for a heading: cos and sin of it times
     // the step. dx also gives the change of z for a pitch.
     double dx[kAngleCount], dy[kAngleCount];

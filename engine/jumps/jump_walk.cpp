@@ -414,6 +414,16 @@ JumpWalk::Cover JumpWalk::Covered(const float lo[3], const float hi[3], double l
     return Cover::Drawn;
 }
 
+// The box of every position of the subtree of `height` from the turtle, by
+// its real-arithmetic paths and the bound on their rounding.
+bool JumpWalk::RealBox(size_t height, float lo[3], float hi[3])
+{
+    const double n = lines_[height];
+    return real_.Box(Coord::X, height, t_.heading, n, t_.x, lo[0], hi[0]) &&
+           real_.Box(Coord::Y, height, t_.heading, n, t_.y, lo[1], hi[1]) &&
+           real_.Box(Coord::Z, height, t_.pitch, n, t_.z, lo[2], hi[2]);
+}
+
 // Whether the turtle stands on a pixel of the area drawn already.
 bool JumpWalk::StartDrawn() const
 {
@@ -449,10 +459,7 @@ bool JumpWalk::TryCoveredPass(size_t height)
     if (!StartDrawn()) return false;
     const double n = lines_[height];
     float lo[3], hi[3];
-    if (!real_.Box(Coord::X, height, t_.heading, n, t_.x, lo[0], hi[0]) ||
-        !real_.Box(Coord::Y, height, t_.heading, n, t_.y, lo[1], hi[1]) ||
-        !real_.Box(Coord::Z, height, t_.pitch, n, t_.z, lo[2], hi[2]))
-        return false;
+    if (!RealBox(height, lo, hi)) return false;
     const float start[3] = {t_.x, t_.y, t_.z};
     for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], start[c]), hi[c] = std::max(hi[c], start[c]);
     const Cover cover = Covered(lo, hi, n);
@@ -500,10 +507,7 @@ bool JumpWalk::TryChainPass(size_t height)
     if (height > serialHeight_ && credit_ > 0) return false;
     const double n = lines_[height];
     float lo[3], hi[3];
-    if (!real_.Box(Coord::X, height, t_.heading, n, t_.x, lo[0], hi[0]) ||
-        !real_.Box(Coord::Y, height, t_.heading, n, t_.y, lo[1], hi[1]) ||
-        !real_.Box(Coord::Z, height, t_.pitch, n, t_.z, lo[2], hi[2]))
-        return false;
+    if (!RealBox(height, lo, hi)) return false;
     int beyond;
     Point onePixel;
     if (!Placement(lo, hi, beyond, onePixel)) return false;

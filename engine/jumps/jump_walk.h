@@ -68,6 +68,7 @@ private:
     bool TryChainPass(size_t height);
     bool TryCoveredPass(size_t height);
     bool StartDrawn() const;
+    bool RealBox(size_t height, float lo[3], float hi[3]);
     // Whether a box's pixels are drawn already, or it was not looked at.
     enum class Cover { Drawn, NotDrawn, NotLooked };
     Cover Covered(const float lo[3], const float hi[3], double lines) const;

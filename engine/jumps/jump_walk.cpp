@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/jumps/position_chain.h"
 #include "engine/jumps/start_key.h"
 #include "platform/float_ops.h"
 
@@ -346,33 +345,38 @@ JumpWalk::Tried JumpWalk::TryJump(size_t height)
 // more, or a projection in the box could fault.
 bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const
 {
+    double left, right, upper, lower;
+    if (!PixelBounds(lo, hi, left, right, upper, lower)) return false;
+    const double w = area_.Width(), h = area_.Height();
+    beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= w ? kRight : 0) | (upper >= h ? kBelow : 0);
+    if (beyond != 0) return true;
+    if (left != right || upper != lower) return false;
+    onePixel = {static_cast<int32_t>(left), static_cast<int32_t>(upper)};  // on the area
+    return true;
+}
+
+// The pixels of the box [lo, hi]: its first and last column and row, whole
+// numbers. False when a projection in it could fault, or at 1:1 when its
+// pixels wrap past 32 bits; through any other view nothing wraps, and the
+// range of each axis is its ends'.
+bool JumpWalk::PixelBounds(const float lo[3], const float hi[3], double& left, double& right, double& upper,
+                           double& lower) const
+{
     double values[4];
     projection::CornerValues(camera_.lens, lo, hi, values);
     if (!pixels_.IsIdentity()) {
-        // Nothing wraps: the range of each axis is its ends'.
-        double left, right, upper, lower;
         const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
-        if (!Viewed(values[0], s, ox, left) || !Viewed(values[1], s, ox, right) || !Viewed(values[2], s, oy, upper) ||
-            !Viewed(values[3], s, oy, lower))
-            return false;
-        const double w = area_.Width(), h = area_.Height();
-        beyond =
-            (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= w ? kRight : 0) | (upper >= h ? kBelow : 0);
-        if (beyond != 0) return true;
-        if (left != right || upper != lower) return false;
-        onePixel = {static_cast<int32_t>(left), static_cast<int32_t>(upper)};  // on the area
-        return true;
+        return Viewed(values[0], s, ox, left) && Viewed(values[1], s, ox, right) && Viewed(values[2], s, oy, upper) &&
+               Viewed(values[3], s, oy, lower);
     }
     int64_t leftmost, rightmost, top, bottom;
     if (!Truncated(values[0], leftmost) || !Truncated(values[1], rightmost) || !Truncated(values[2], top) ||
         !Truncated(values[3], bottom))
         return false;
-    int32_t left, right, upper, lower;
-    if (!PixelRange(leftmost, rightmost, left, right) || !PixelRange(top, bottom, upper, lower)) return false;
-    beyond = (right < 0 ? kLeft : 0) | (lower < 0 ? kAbove : 0) | (left >= area_.Width() ? kRight : 0) |
-             (upper >= area_.Height() ? kBelow : 0);
-    onePixel = {left, upper};
-    return beyond != 0 || (left == right && upper == lower);
+    int32_t first, last, firstRow, lastRow;
+    if (!PixelRange(leftmost, rightmost, first, last) || !PixelRange(top, bottom, firstRow, lastRow)) return false;
+    left = first, right = last, upper = firstRow, lower = lastRow;
+    return true;
 }
 
 // Whether every pixel of the area that a subtree whose positions all lie in
@@ -380,24 +384,8 @@ bool JumpWalk::Placement(const float lo[3], const float hi[3], int& beyond, Poin
 // nothing; looked at only where that costs a small share of walking it.
 JumpWalk::Cover JumpWalk::Covered(const float lo[3], const float hi[3], double lines) const
 {
-    double values[4];
-    projection::CornerValues(camera_.lens, lo, hi, values);
     double left, right, upper, lower;
-    if (pixels_.IsIdentity()) {
-        int64_t leftmost, rightmost, top, bottom;
-        if (!Truncated(values[0], leftmost) || !Truncated(values[1], rightmost) || !Truncated(values[2], top) ||
-            !Truncated(values[3], bottom))
-            return Cover::NotLooked;
-        int32_t first, last, firstRow, lastRow;
-        if (!PixelRange(leftmost, rightmost, first, last) || !PixelRange(top, bottom, firstRow, lastRow))
-            return Cover::NotLooked;
-        left = first, right = last, upper = firstRow, lower = lastRow;
-    } else {
-        const double s = pixels_.scale, ox = pixels_.offsetX, oy = pixels_.offsetY;
-        if (!Viewed(values[0], s, ox, left) || !Viewed(values[1], s, ox, right) || !Viewed(values[2], s, oy, upper) ||
-            !Viewed(values[3], s, oy, lower))
-            return Cover::NotLooked;
-    }
+    if (!PixelBounds(lo, hi, left, right, upper, lower)) return Cover::NotLooked;
     // Only what lies on the area can be lit; beyond an edge is a jump's.
     left = std::max(left, 0.0), upper = std::max(upper, 0.0);
     right = std::min(right, area_.Width() - 1.0), lower = std::min(lower, area_.Height() - 1.0);
@@ -482,9 +470,7 @@ bool JumpWalk::TryCoveredPass(size_t height)
         end.x = x.end, end.y = y.end, end.z = z.end;
     } else {
         if (n > kChainMost) return missed();
-        if (!chainTables_) chainTables_ = std::make_unique<PassTables>(program_, kChainTableMoves);
-        ChainThrough(program_, height, end, chainTables_.get());
-        chainTables_->EndFill(static_cast<size_t>(n));
+        end = ChainEnd(height);
         work_ += static_cast<uint64_t>(n);
     }
     coveredMisses_[height] = 0;
@@ -493,6 +479,17 @@ bool JumpWalk::TryCoveredPass(size_t height)
     ++stats_.coveredPasses;
     stats_.linesJumped += n;
     return true;
+}
+
+// The exact end of the subtree of `height` from the turtle, its moves made
+// for the position alone.
+ChainState JumpWalk::ChainEnd(size_t height)
+{
+    ChainState end{t_.x, t_.y, t_.z, t_.heading, t_.pitch};
+    if (!chainTables_ && program_.Moves() > 0) chainTables_ = std::make_unique<PassTables>(program_, kChainTableMoves);
+    ChainThrough(program_, height, end, chainTables_.get());
+    if (chainTables_) chainTables_->EndFill(static_cast<size_t>(lines_[height]));
+    return end;
 }
 
 // A subtree no summary passes, shown by its bounded box to draw nothing
@@ -521,10 +518,7 @@ bool JumpWalk::TryChainPass(size_t height)
     const float firstX = static_cast<float>(program_.dx[heading] + double{t_.x});
     const float firstY = static_cast<float>(program_.dy[heading] + double{t_.y});
     const float firstZ = static_cast<float>(program_.dx[pitch] + double{t_.z});
-    ChainState end{t_.x, t_.y, t_.z, t_.heading, t_.pitch};
-    if (!chainTables_ && program_.Moves() > 0) chainTables_ = std::make_unique<PassTables>(program_, kChainTableMoves);
-    ChainThrough(program_, height, end, chainTables_.get());
-    if (chainTables_) chainTables_->EndFill(static_cast<size_t>(n));
+    const ChainState end = ChainEnd(height);
     const CoordPath x{end.x, lo[0], hi[0], firstX}, y{end.y, lo[1], hi[1], firstY}, z{end.z, lo[2], hi[2], firstZ};
     Jump(height, x, y, z, beyond, onePixel);
     ++stats_.chainPasses;

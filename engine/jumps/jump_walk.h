@@ -12,6 +12,7 @@
 
 #include "engine/fractal_host.h"
 #include "engine/jumps/jump_settings.h"
+#include "engine/jumps/position_chain.h"
 #include "engine/jumps/real_paths.h"
 #include "engine/jumps/subtree_summaries.h"
 #include "engine/jumps/work_foresight.h"
@@ -73,6 +74,9 @@ private:
     enum class Cover { Drawn, NotDrawn, NotLooked };
     Cover Covered(const float lo[3], const float hi[3], double lines) const;
     bool Placement(const float lo[3], const float hi[3], int& beyond, Point& onePixel) const;
+    bool PixelBounds(const float lo[3], const float hi[3], double& left, double& right, double& upper,
+                     double& lower) const;
+    ChainState ChainEnd(size_t height);
     void Jump(size_t height, const CoordPath& x, const CoordPath& y, const CoordPath& z, int beyond, Point onePixel);
     void PassTo(size_t height, float x, float y, float z);
     void Serial(size_t height);
